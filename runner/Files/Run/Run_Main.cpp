@@ -1,0 +1,3 @@
+#include "Files/Run/Run_Main.h"
+
+int g_GlobalGameFrame = 0;
