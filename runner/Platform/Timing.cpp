@@ -1,0 +1,53 @@
+#include "Platform/Timing.h"
+
+#include <sys/time.h>
+#include <time.h>
+
+int64_t g_TimingStart = 0;
+int g_SleepMargin = 10;
+
+namespace {
+
+constexpr int64_t kMaxSleep = 3000000;
+
+int64_t WallClockMicros() {
+    timeval tv;
+    gettimeofday(&tv, nullptr);
+    return tv.tv_sec * 1000000LL + tv.tv_usec;
+}
+
+void PlatformSleep(int64_t micros) {
+    timespec t{static_cast<time_t>(micros / 1000000), static_cast<long>(micros % 1000000) * 1000};
+    nanosleep(&t, nullptr);
+}
+
+void SpinUntil(int64_t start, int64_t micros) {
+    for (int64_t now = Timing_Time(); now >= start && now < start + micros; now = Timing_Time()) {
+    }
+}
+
+}  // namespace
+
+void Timing_Init() { g_TimingStart = WallClockMicros(); }
+
+int64_t Timing_Time() { return WallClockMicros() - g_TimingStart; }
+
+int64_t Timing_PreciseSleepPart(int64_t micros) {
+    const int64_t margin = g_SleepMargin * 1000LL;
+    return micros > margin ? micros - margin : 0;
+}
+
+void Timing_Sleep(int64_t micros, bool precise) {
+    if (micros <= 0) return;
+    if (micros > kMaxSleep) micros = kMaxSleep;
+    if (!precise) {
+        PlatformSleep(micros);
+        return;
+    }
+    const int64_t start = Timing_Time();
+    const int64_t sleepPart = Timing_PreciseSleepPart(micros);
+    if (sleepPart > 0) PlatformSleep(sleepPart);
+    SpinUntil(start, micros);
+}
+
+void Timing_Wait(uint64_t micros, bool precise) { Timing_Sleep(static_cast<int64_t>(micros), precise); }
