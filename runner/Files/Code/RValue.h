@@ -110,10 +110,9 @@ inline void FREE_RValue(RValue* value) {
     if (KIND_NEEDS_RELEASE(value->kind)) FREE_RValue__Pre(value);
 }
 
-// The counted copy.
-inline void COPY_RValue(RValue* dest, const RValue* src) {
-    uint32_t previousKind = dest->kind;
-    if (KIND_NEEDS_RELEASE(previousKind)) FREE_RValue__Pre(dest);
+// The counted copy into a destination already released; `previousKind` is
+// the destination's kind before the release.
+inline void COPY_RValue_Released(RValue* dest, const RValue* src, uint32_t previousKind) {
     dest->kind = src->kind;
     dest->flags = src->flags;
     if (KIND_NEEDS_RELEASE(src->kind)) {
@@ -123,4 +122,11 @@ inline void COPY_RValue(RValue* dest, const RValue* src) {
     if ((src->kind & MASK_KIND_RVALUE) == VALUE_UNDEFINED)
         COPY_RValue_UndefinedHint(previousKind & MASK_KIND_RVALUE, dest->ptr);
     dest->v64 = src->v64;
+}
+
+// The counted copy.
+inline void COPY_RValue(RValue* dest, const RValue* src) {
+    const uint32_t previousKind = dest->kind;
+    if (KIND_NEEDS_RELEASE(previousKind)) FREE_RValue__Pre(dest);
+    COPY_RValue_Released(dest, src, previousKind);
 }

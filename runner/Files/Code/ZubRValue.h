@@ -118,16 +118,7 @@ inline void ZubRValue::__localCopy_nodest(RValue* dest, const RValue* src) {
 }
 
 inline void ZubRValue::__localCopy(RValue* dest, const RValue* src) {
-    const uint32_t previousKind = dest->kind;
-    dest->kind = src->kind;
-    dest->flags = src->flags;
-    if (KIND_NEEDS_RELEASE(src->kind)) {
-        COPY_RValue_do__Post(dest, src);
-        return;
-    }
-    if ((src->kind & MASK_KIND_RVALUE) == VALUE_UNDEFINED)
-        COPY_RValue_UndefinedHint(previousKind & MASK_KIND_RVALUE, dest->ptr);
-    dest->v64 = src->v64;
+    COPY_RValue_Released(dest, src, dest->kind);
 }
 
 // The source is read before the destination is released. Uncounted kinds
