@@ -26,10 +26,11 @@ constexpr int kStripeCount = 32;
 constexpr int kMaxBackoff = 1024;
 constexpr int kFirstPageListCapacity = 16;
 constexpr int kCachedPools = 8;
+// Cell sizes of the registered pools, by cache slot.
 constexpr int kCachedCellSizes[kCachedPools] = {8, 16, 32, 64, 128, 256, 512, 16384};
-// Cells a thread keeps per pool (at most 32 KiB of small cells, 64 KiB of
+// Cells a thread keeps per pool (at most 127 KiB of small cells and 64 KiB of
 // 16 KiB buffers); a refill or a flush moves half of them.
-constexpr int kCacheCapacity[kCachedPools] = {128, 128, 128, 128, 128, 128, 64, 4};
+constexpr int kCacheCapacity[kCachedPools] = {128, 128, 128, 128, 128, 128, 128, 4};
 
 // The 64 bytes in front of a system block.
 struct BlockHeader {
@@ -323,7 +324,7 @@ void CreateCacheKey() { g_cacheKeyCreated = pthread_key_create(&g_cacheKey, &Tea
 
 // Sets up the thread's caches on its first pooled request; false when the
 // thread goes without them.
-[[gnu::noinline]] bool StartCaches(ThreadCaches& caches) {
+bool StartCaches(ThreadCaches& caches) {
     if (caches.state == CacheState::kOff) return false;
     pthread_once(&g_cacheKeyOnce, &CreateCacheKey);
     if (!g_cacheKeyCreated || pthread_setspecific(g_cacheKey, &caches) != 0) {
@@ -335,12 +336,7 @@ void CreateCacheKey() { g_cacheKeyCreated = pthread_key_create(&g_cacheKey, &Tea
     return true;
 }
 
-inline void* CachedAlloc(int slot, bool clear) {
-    ThreadCaches& caches = t_caches;
-    if (caches.state != CacheState::kLive && !StartCaches(caches))
-        return WithPool(slot, [&](auto& pool) { return pool.Alloc(clear); });
-    CellCache& cache = caches.pools[slot];
-    if (cache.head == nullptr && !Refill(slot, cache)) return nullptr;
+void* PopCell(CellCache& cache, int slot, bool clear) {
     void* cell = cache.head;
     ASAN_UNPOISON_MEMORY_REGION(cell, kCachedCellSizes[slot]);
     cache.head = *static_cast<void**>(cell);
@@ -349,7 +345,27 @@ inline void* CachedAlloc(int slot, bool clear) {
     return cell;
 }
 
-inline void CachedFree(int slot, void* cell) {
+void PushCell(CellCache& cache, int slot, void* cell) {
+    *static_cast<void**>(cell) = cache.head;
+    ASAN_POISON_MEMORY_REGION(cell, kCachedCellSizes[slot]);
+    cache.head = cell;
+    AddCount(cache, 1);
+}
+
+// A cell from the thread's cache of the slot, refilled when empty; from the
+// shared pool when the thread has no caches.
+void* CachedAlloc(int slot, bool clear) {
+    ThreadCaches& caches = t_caches;
+    if (caches.state != CacheState::kLive && !StartCaches(caches))
+        return WithPool(slot, [&](auto& pool) { return pool.Alloc(clear); });
+    CellCache& cache = caches.pools[slot];
+    if (cache.head == nullptr && !Refill(slot, cache)) return nullptr;
+    return PopCell(cache, slot, clear);
+}
+
+// Puts the cell in the thread's cache of the slot, flushing half of a full
+// one first; into the shared pool when the thread has no caches.
+void CachedFree(int slot, void* cell) {
     ThreadCaches& caches = t_caches;
     if (caches.state != CacheState::kLive && !StartCaches(caches)) {
         WithPool(slot, [&](auto& pool) { pool.Free(cell); });
@@ -358,10 +374,16 @@ inline void CachedFree(int slot, void* cell) {
     CellCache& cache = caches.pools[slot];
     const int count = cache.count.load(std::memory_order_relaxed);
     if (count >= kCacheCapacity[slot]) Flush(slot, cache, count / 2);
-    *static_cast<void**>(cell) = cache.head;
-    ASAN_POISON_MEMORY_REGION(cell, kCachedCellSizes[slot]);
-    cache.head = cell;
-    AddCount(cache, 1);
+    PushCell(cache, slot, cell);
+}
+
+// The common cases, which MemoryManager::_Alloc and Free serve inline: the
+// thread's cache of the slot has a cell to hand out, or room for one more.
+inline bool CanPop(int slot) { return t_caches.state == CacheState::kLive && t_caches.pools[slot].head != nullptr; }
+
+inline bool CanPush(int slot) {
+    return t_caches.state == CacheState::kLive &&
+           t_caches.pools[slot].count.load(std::memory_order_relaxed) < kCacheCapacity[slot];
 }
 
 struct PageBounds {
@@ -390,25 +412,64 @@ PageBounds SearchPageList(uintptr_t address) {
     }
 }
 
-// The registered pool whose page holds `p`, or null. Each thread remembers
-// the pages it found, by address; as pages are never removed or moved to
-// another pool, a remembered page stays true.
-inline CBucketBase* FindPool(const void* p) {
+// Each thread remembers the pages it found, by address; as pages are never
+// removed or moved to another pool, a remembered page stays true.
+inline RecentPage& RecentPageSlot(uintptr_t address) {
+    return t_recentPages[(address >> kRecentPageShift) % kRecentPages];
+}
+
+// The pool of a page this thread remembers holding `p`, or null.
+inline CBucketBase* RecentPool(const void* p) {
     const auto address = reinterpret_cast<uintptr_t>(p);
-    RecentPage& recent = t_recentPages[(address >> kRecentPageShift) % kRecentPages];
-    if (address - recent.first <= recent.last - recent.first) return recent.pool;
+    const RecentPage& recent = RecentPageSlot(address);
+    return address - recent.first <= recent.last - recent.first ? recent.pool : nullptr;
+}
+
+// The registered pool whose page holds `p`, or null.
+inline CBucketBase* FindPool(const void* p) {
+    if (CBucketBase* pool = RecentPool(p)) return pool;
+    const auto address = reinterpret_cast<uintptr_t>(p);
     const PageBounds page = SearchPageList(address);
     if (page.first == 0) return nullptr;
     auto* pool = reinterpret_cast<CBucketBase* const*>(page.first)[1];
-    recent = {page.first, page.last, pool};
+    RecentPageSlot(address) = {page.first, page.last, pool};
     return pool;
 }
 
+// The cache slot of the pool serving `size`, or -1 for the system path.
+inline int PooledSlot(size_t size) {
+    if (!bucketsShouldInit.load(std::memory_order_relaxed)) return -1;
+    if (size <= 512) return PoolIndex(size);
+    return size == 16384 ? _16Kbyte.kCacheSlot : -1;
+}
+
 inline void* PooledCell(size_t size, bool clear) {
-    if (!bucketsShouldInit.load(std::memory_order_relaxed)) return nullptr;
-    if (size <= 512) return CachedAlloc(PoolIndex(size), clear);
-    if (size == 16384) return CachedAlloc(_16Kbyte.kCacheSlot, clear);
-    return nullptr;
+    const int slot = PooledSlot(size);
+    return slot < 0 ? nullptr : CachedAlloc(slot, clear);
+}
+
+// Free when `p` is not a cell of a remembered page that the thread's cache
+// has room for; out of line, so that the common case stays short.
+[[gnu::noinline]] void FreeBeyondCache(const void* p, bool lockHeld) {
+    if (p == nullptr) return;
+    if (CBucketBase* pool = FindPool(p)) {
+        CachedFree(pool->CacheSlot(), const_cast<void*>(p));
+        return;
+    }
+    MM_RA_AutoMutex stripe(p, !lockHeld);
+    const char* bytes = static_cast<const char*>(p);
+    const char* block = AlignedHolder(bytes);
+    if (block == nullptr && HasValidHeader(bytes)) block = bytes;
+    if (block != nullptr)
+        FreeSystemBlock(block);
+    else
+        free(const_cast<void*>(p));
+}
+
+// _Alloc when the top of the thread's cache cannot serve it.
+[[gnu::noinline]] void* AllocBeyondCache(size_t size, const char* file, int line, bool clear) {
+    if (void* cell = PooledCell(size, clear)) return cell;
+    return AllocSystemBlock(size, file, line, clear);
 }
 
 // Size the caller may use at `p`: a pool cell's size, a block's requested
@@ -538,8 +599,9 @@ void* MemoryManager::Alloc(size_t size, const char* file, int line, bool clear) 
 }
 
 void* MemoryManager::_Alloc(size_t size, const char* file, int line, bool clear) {
-    if (void* cell = PooledCell(size, clear)) return cell;
-    return AllocSystemBlock(size, file, line, clear);
+    const int slot = PooledSlot(size);
+    if (slot >= 0 && CanPop(slot)) return PopCell(t_caches.pools[slot], slot, clear);
+    return AllocBeyondCache(size, file, line, clear);
 }
 
 void* MemoryManager::AllocAligned(size_t size, int alignment, const char* file, int line, bool clear) {
@@ -557,19 +619,11 @@ void* MemoryManager::AllocAligned(size_t size, int alignment, const char* file, 
 }
 
 void MemoryManager::Free(const void* p, bool lockHeld) {
-    if (p == nullptr) return;
-    if (CBucketBase* pool = FindPool(p)) {
-        CachedFree(pool->CacheSlot(), const_cast<void*>(p));
-        return;
-    }
-    MM_RA_AutoMutex stripe(p, !lockHeld);
-    const char* bytes = static_cast<const char*>(p);
-    const char* block = AlignedHolder(bytes);
-    if (block == nullptr && HasValidHeader(bytes)) block = bytes;
-    if (block != nullptr)
-        FreeSystemBlock(block);
+    const CBucketBase* pool = RecentPool(p);
+    if (pool != nullptr && CanPush(pool->CacheSlot()))
+        PushCell(t_caches.pools[pool->CacheSlot()], pool->CacheSlot(), const_cast<void*>(p));
     else
-        free(const_cast<void*>(p));
+        FreeBeyondCache(p, lockHeld);
 }
 
 void* MemoryManager::ReAlloc(void* p, size_t size, const char* file, int line, bool clear) {

@@ -141,13 +141,15 @@ inline void MM_WriteLink(void* cell, void* next) {
 // Cells of CellSize bytes (a power of two of at least 8), aligned to their
 // size, taken from pages of PageSize bytes. Registered pools enter their pages
 // in the global page list, so that Free(p) finds them by address; others check
-// their own pages. Registered pools are the manager's, one per cell size; the
-// manager serves their cells through per-thread caches (MemoryManager.cpp)
-// and calls the members here to move cells in batches.
+// their own pages. Registered pools are the manager's, one per cell size: the
+// manager puts a per-thread cache of cells in front of each (MemoryManager.cpp)
+// and moves cells between cache and pool in batches. A pool's own Alloc and
+// Free work on its shared free list.
 //
 // Counts of a registered pool: every cell of its pages is on the shared free
 // list (GetFreeCount), in some thread's cache (GetCachedCount), or held by the
-// program (GetUsedCount); m_used counts the last two together.
+// program (GetUsedCount); m_used counts the last two together, and
+// bucketFreeSize the first two.
 template <int CellSize, int PageSize, bool Registered>
 class CBucket final : public CBucketBase {
     static_assert(CellSize >= 8 && (CellSize & (CellSize - 1)) == 0);

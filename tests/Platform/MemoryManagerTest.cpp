@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
+#include <new>
+#include <set>
+#include <vector>
 
 #include "Files/Run/Run_Main.h"
 
@@ -144,10 +148,22 @@ TEST_F(MemoryManagerTest, EverySizeZeroRequestYieldsNull) {
     EXPECT_EQ(zub_malloc(0), nullptr);
     EXPECT_EQ(zub_calloc(0, 16), nullptr);
     EXPECT_EQ(zub_calloc(16, 0), nullptr);
-    EXPECT_EQ(::operator new(0), nullptr);
     MemoryManager::Free(nullptr, false);
     zub_free(nullptr);
     EXPECT_EQ(MemoryManager::m_Total, total);
+}
+
+TEST_F(MemoryManagerTest, ZeroByteNewYieldsABlockOfItsOwn) {
+    void* blocks[] = {::operator new(0), ::operator new[](0), ::operator new(0, std::nothrow),
+                      ::operator new[](0, std::nothrow), ::operator new(0)};
+    const std::set<void*> distinct(std::begin(blocks), std::end(blocks));
+    EXPECT_EQ(distinct.size(), std::size(blocks));
+    EXPECT_EQ(distinct.count(nullptr), 0u);
+    ::operator delete(blocks[0]);
+    ::operator delete[](blocks[1]);
+    ::operator delete(blocks[2], std::nothrow);
+    ::operator delete[](blocks[3], std::nothrow);
+    ::operator delete(blocks[4]);
 }
 
 TEST_F(MemoryManagerTest, FreedCellIsTheNextOneHandedOut) {
@@ -162,6 +178,21 @@ TEST_F(MemoryManagerTest, FreedCellIsTheNextOneHandedOut) {
         Free(first);
         Free(second);
     }
+}
+
+TEST_F(MemoryManagerTest, CellsAreFreeCachedOrUsed) {
+    constexpr int kCells = 1000;
+    std::vector<void*> cells(kCells);
+    const int used = _64byte.GetUsedCount();
+    for (void*& cell : cells) cell = Alloc(64);
+    EXPECT_EQ(_64byte.GetUsedCount(), used + kCells);
+    const int64_t freeBytes = bucketFreeSize();
+    const int cellsNow = _64byte.GetFreeCount() + _64byte.GetCachedCount() + _64byte.GetUsedCount();
+    for (void* cell : cells) Free(cell);
+    EXPECT_EQ(_64byte.GetUsedCount(), used);
+    EXPECT_EQ(_64byte.GetFreeCount() + _64byte.GetCachedCount() + _64byte.GetUsedCount(), cellsNow);
+    EXPECT_EQ(bucketFreeSize(), freeBytes + kCells * 64);
+    EXPECT_LE(_64byte.GetCachedCount(), 128);  // the thread keeps at most 128 and hands the rest back
 }
 
 TEST_F(MemoryManagerTest, FreeCellsAreCountedInBucketFreeSize) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <atomic>
 #include <barrier>
 #include <cstdint>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -21,6 +23,8 @@ constexpr int kSteps = 20000;
 constexpr int kBurst = 3000;
 constexpr size_t kSizes[] = {1, 8, 13, 16, 31, 64, 100, 200, 256, 300, 512, 513, 1000, 4000, 16384, 20000};
 constexpr size_t kBurstSizes[] = {8, 16, 32, 64};
+// Cells of a pool that creating and joining a thread does not use itself.
+constexpr size_t kCellSize = 512;
 
 struct Block {
     uint8_t* p = nullptr;
@@ -133,6 +137,72 @@ TEST(MemoryManagerThreads, ConcurrentAllocationsKeepTheirContents) {
 
     EXPECT_EQ(damaged.load(), 0);
     EXPECT_EQ(PoolCellsInUse(), cellsInUse);
+}
+
+TEST(MemoryManagerThreads, CellFreedOnAnotherThreadServesThatThreadNext) {
+    MemoryManager::Init();
+    void* cell = MemoryManager::Alloc(kCellSize, kTestFile, 1, false);
+    const int used = _512byte.GetUsedCount();
+    const int cached = _512byte.GetCachedCount();
+    void* reused = nullptr;
+    int cachedByThread = 0;
+    std::thread([&] {
+        MemoryManager::Free(cell, false);
+        reused = MemoryManager::Alloc(kCellSize, kTestFile, 1, false);
+        MemoryManager::Free(reused, false);
+        cachedByThread = _512byte.GetCachedCount() - cached;
+    }).join();
+
+    EXPECT_EQ(reused, cell);
+    EXPECT_GT(cachedByThread, 0);
+    // The thread's exit handed its cached cells back to the pool.
+    EXPECT_EQ(_512byte.GetCachedCount(), cached);
+    EXPECT_EQ(_512byte.GetUsedCount(), used - 1);
+}
+
+// Frees its block when destroyed: as a thread-local object at thread exit,
+// before the thread's caches are flushed; as a static one after main.
+struct FreedAtExit {
+    void* block = nullptr;
+    ~FreedAtExit() { MemoryManager::Free(block, false); }
+};
+
+thread_local FreedAtExit t_freedAtExit;
+
+// Key destructor of a key made after the manager's: it runs once the thread's
+// caches are gone.
+void AllocateAndFreeLate(void* block) {
+    MemoryManager::Free(block, false);
+    MemoryManager::Free(MemoryManager::Alloc(kCellSize, kTestFile, 1, false), false);
+}
+
+TEST(MemoryManagerThreads, ReleasesDuringThreadExitReachThePool) {
+    MemoryManager::Init();
+    pthread_key_t key;
+    ASSERT_EQ(pthread_key_create(&key, &AllocateAndFreeLate), 0);
+    const int used = _512byte.GetUsedCount();
+    const int cached = _512byte.GetCachedCount();
+    std::thread([key] {
+        t_freedAtExit.block = MemoryManager::Alloc(kCellSize, kTestFile, 1, false);
+        pthread_setspecific(key, MemoryManager::Alloc(kCellSize, kTestFile, 1, false));
+    }).join();
+    pthread_key_delete(key);
+
+    EXPECT_EQ(_512byte.GetUsedCount(), used);
+    EXPECT_EQ(_512byte.GetCachedCount(), cached);
+}
+
+// Static destructors and exit handlers release and allocate after main.
+void ExitWithLateReleases() {
+    static FreedAtExit freedAtExit{MemoryManager::Alloc(kCellSize, kTestFile, 1, false)};
+    atexit([] { MemoryManager::Free(MemoryManager::Alloc(24, kTestFile, 1, false), false); });
+    exit(0);
+}
+
+TEST(MemoryManagerDeathTest, ExitReleasesLateWithoutHarm) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    MemoryManager::Init();
+    EXPECT_EXIT(ExitWithLateReleases(), testing::ExitedWithCode(0), "");
 }
 
 // The child allocates and frees; it is stopped after a few seconds when it
