@@ -158,12 +158,13 @@ TEST_F(ErrorReports, AbortOptionMakesEveryErrorAbort)
     EXPECT_EQ(aborterror, 1);
 }
 
-TEST_F(ErrorReports, ErrorThatCannotBeThrownIsShown)
+TEST_F(ErrorReports, ErrorThatCannotBeThrownIsShownWithItsReportHead)
 {
     option_displayerrors = 0;
     testing::internal::CaptureStdout();
     EXPECT_NO_THROW(Error_Show_Action("shown", false, true));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR!!! :: shown\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ERROR!!! :: ERROR in action number 1\nof Create Event for object <undefined>:\nshown\n\n");
 }
 
 TEST(SpineErrors, KeepTheLastTextCutTo1023Bytes)

@@ -154,7 +154,8 @@ TEST(ValueKind, ObjectsOfValues) {
     EXPECT_EQ(v.pObj->m_kind, OBJECT_KIND_ZUBOBJECTBASE);
     EXPECT_EQ(v.asObject(), v.pObj);
     const ZubRValue noInstance(100001.0);
-    EXPECT_EQ(noInstance.asObject(), nullptr);
+    EXPECT_EQ(ErrorOf([&] { noInstance.asObject(); }),
+              "Unable to find any instance for object index '100001' name '(null)'");
     EXPECT_EQ(Ref(0x1000001, 0).asObject(), nullptr);
     EXPECT_EQ(Str("x").asObject(), nullptr);
 }

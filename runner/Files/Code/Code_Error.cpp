@@ -3,11 +3,16 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Debug/Debug_NetworkInterface.h"
+#include "Files/Object/Object_Main.h"
 #include "Files/Platform/Platform_Services.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Run/Run_Main.h"
+#include "Files/Run/Run_Thread.h"
 #include "Platform/MemoryManager.h"
 
 uint8_t g_fSuppressErrors = 0;
@@ -30,6 +35,7 @@ DummyConsole g_dummyConsole;
 namespace {
 
 constexpr int MESSAGE_SIZE = 1024;
+constexpr int REPORT_HEAD_SIZE = 32768;
 constexpr int ROOM_END_GAME = -400;
 
 void ReplaceDisplayErrorMessage(const char* text)
@@ -84,14 +90,64 @@ void ZubPrintf(const char* fmt, ...)
     dbg_csol.Output("%s", text);
 }
 
-// Until script exceptions exist an error leaves as ZubErrorException with
-// the bare message.
+namespace {
+
+// "ERROR in action number %d\nof %s for object %s:\n%s", cut to 32767
+// characters.
+std::string ReportHead(const char* message)
+{
+    std::vector<char> head(REPORT_HEAD_SIZE);
+    snprintf(head.data(), head.size(), "ERROR in action number %d\nof %s for object %s:\n%s", Current_Action_Index + 1,
+             Get_Event_Name(Current_Event_Type, Current_Event_Number), Object_Name(Current_Object), message);
+    return head.data();
+}
+
+char* CopyText(const char* text)
+{
+    const size_t size = strlen(text) + 1;
+    auto* copy = static_cast<char*>(MemoryManager::Alloc(size, __FILE__, __LINE__, false));
+    memcpy(copy, text, size);
+    return copy;
+}
+
+// One heap text per stack-trace frame, innermost first.
+std::vector<char*> StackTexts()
+{
+    std::vector<char*> texts;
+    for (const SZubStackTrace* frame = SZubStackTrace::s_pStart; frame != nullptr; frame = frame->pPrev) {
+        const char* name = frame->pName != nullptr ? frame->pName : "";
+        if (frame->line < 0) {
+            texts.push_back(CopyText(name));
+            continue;
+        }
+        char text[MESSAGE_SIZE];
+        snprintf(text, sizeof text, "%s (line %d)", name, frame->line);
+        texts.push_back(CopyText(text));
+    }
+    return texts;
+}
+
+const char* InnermostScriptName()
+{
+    const SZubStackTrace* frame = SZubStackTrace::s_pStart;
+    return frame != nullptr && frame->pName != nullptr ? frame->pName : "unknown";
+}
+
+}  // namespace
+
 void Error_Show_Action(const char* message, bool abort, bool noThrow)
 {
     const char* text = message != nullptr ? message : "";
-    if (!noThrow)
-        throw ZubErrorException(text);
-    Error_Show(text, abort);
+    const std::string head = ReportHead(text);
+    if (!noThrow && IsMainThread()) {
+        std::vector<char*> stack = StackTexts();
+        auto* global = reinterpret_cast<CInstance*>(g_pGlobal);
+        throw ZubErrorException(global, global, text, head.c_str(), InnermostScriptName(), 0, stack.data(),
+                                static_cast<int>(stack.size()));
+    }
+    TErrStreamConsole report;
+    report.Output("%s\n", head.c_str());
+    Error_Show(report.m_pText, abort);
 }
 
 void Error_Show(const char* text, bool abort)

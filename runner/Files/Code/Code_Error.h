@@ -2,17 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 
 #include "Files/Code/RValue.h"
+#include "Files/Code/VM_Exec.h"
 #include "Platform/Console.h"
-
-// How ZubError leaves its caller until script exceptions exist; what() is
-// exactly the formatted message.
-struct ZubErrorException : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // Error state.
 extern uint8_t g_fSuppressErrors;     // errors only set Code_Error_Occured
@@ -27,7 +21,8 @@ extern int g_ForceErrorOnWarning;     // 1: warnings are fatal errors
 
 // The fatal script error (message cut to 1023 bytes). While errors are
 // suppressed it only sets Code_Error_Occured and returns; otherwise it
-// raises ZubErrorException.
+// raises a ZubErrorException (a script exception whose what() is the
+// message) on the main thread, and shows the error on any other.
 void ZubError(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // ZubError with the text as the whole message.
 void ZubErrorC(const char* text);
@@ -36,7 +31,9 @@ void ZubWarning(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Formats (cut to 1023 bytes) to the debug console.
 void ZubPrintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
-// Raises the error, or with noThrow shows it.
+// Raises the error as a script exception carrying the report (the head
+// naming the action, event and object, then the message) and the script
+// stack; with noThrow, or off the main thread, shows the report instead.
 void Error_Show_Action(const char* message, bool abort, bool noThrow);
 // Shows and logs an error text; an aborting error ends the game.
 void Error_Show(const char* text, bool abort);

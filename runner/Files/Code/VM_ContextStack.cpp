@@ -1,29 +1,47 @@
-// The context stack and the collector's write-barrier entry points. The
-// generational collector is not running yet: the barrier and the hint record
-// nothing while g_fGarbageCollection is 0.
-#include <vector>
+#include "Files/Code/VM_ContextStack.h"
 
-#include "Files/Code/RValue.h"
+#include <algorithm>
+#include <cstddef>
 
-int g_fGarbageCollection = 0;
+#include "Platform/MemoryManager.h"
 
-static std::vector<ZubObjectBase*>& ContextStack() {
-    static std::vector<ZubObjectBase*> stack;
-    return stack;
+namespace {
+
+// Grows by doubling and never shrinks.
+ZubObjectBase** g_pContextStack = nullptr;
+int g_contextStackCapacity = 0;
+int g_contextStackTop = 0;
+
+void GrowContextStack() {
+    g_contextStackCapacity = g_contextStackCapacity == 0 ? 1 : g_contextStackCapacity * 2;
+    g_pContextStack = static_cast<ZubObjectBase**>(
+        MemoryManager::ReAlloc(g_pContextStack, sizeof(ZubObjectBase*) * static_cast<size_t>(g_contextStackCapacity),
+                               __FILE__, __LINE__, false));
 }
 
-ZubObjectBase* GetContextStackTop() {
-    auto& stack = ContextStack();
-    return stack.empty() ? nullptr : stack.back();
+}  // namespace
+
+ZubObjectBase* GetContextStackTop() { return g_contextStackTop > 0 ? g_pContextStack[g_contextStackTop - 1] : nullptr; }
+
+void PushContextStack(ZubObjectBase* object) {
+    if (!g_fGarbageCollection) return;
+    if (g_contextStackTop == g_contextStackCapacity) GrowContextStack();
+    g_pContextStack[g_contextStackTop++] = object;
 }
 
-void PushContextStack(ZubObjectBase* object) { ContextStack().push_back(object); }
+void PopContextStack(int count) { g_contextStackTop = std::max(g_contextStackTop - count, 0); }
 
-void PopContextStack(int count) {
-    auto& stack = ContextStack();
-    while (count-- > 0 && !stack.empty()) stack.pop_back();
+int GetContextStackSize() { return g_contextStackTop; }
+
+void SetContextStackSize(int size) {
+    if (size >= 0 && size <= g_contextStackTop) g_contextStackTop = size;
 }
 
-void DeterminePotentialRoot(ZubObjectBase*, ZubObjectBase*) {}
+ContextStackSnapshot::ContextStackSnapshot() : m_entries(g_pContextStack, g_pContextStack + g_contextStackTop) {}
 
-void GCCollectHint(ZubObjectBase*) {}
+void ContextStackSnapshot::Restore() const {
+    const int size = static_cast<int>(m_entries.size());
+    while (g_contextStackCapacity < size) GrowContextStack();
+    std::copy(m_entries.begin(), m_entries.end(), g_pContextStack);
+    g_contextStackTop = size;
+}

@@ -4,10 +4,12 @@
 #include <cstring>
 #include <utility>
 
+#include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Method.h"
 #include "Files/Code/Code_String.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/Javascript_Core.h"
+#include "Files/Code/ZubRValue.h"
 #include "Files/Code/VM_GC.h"
 #include "Platform/Console.h"
 #include "Platform/MemoryManager.h"
@@ -558,6 +560,30 @@ void ZubObjectBase::DetachWeakReference(CWeakRef* weakRef) {
 CWeakRef::CWeakRef() : ZubObjectBase(0, VALUE_UNSET), m_pTarget(nullptr) {
     RegisterWithCollector();
     m_kind = OBJECT_KIND_WEAKREF;
+    RValue self{};
+    self.pObj = this;
+    self.kind = VALUE_OBJECT;
+    JS_WeakRefObjectConstructor(self, nullptr, nullptr, 0, nullptr);
+}
+
+void JS_WeakRefObjectConstructor(RValue& value, CInstance*, CInstance*, int, RValue*) {
+    ZubObjectBase* object = value.pObj;
+    object->m_pClassName = "WeakRef";
+    if (object->IsExtensible()) object->SetProperty("ref", false, WeakRef_prop_GetRef, nullptr, 0);
+}
+
+ZubRValue* WeakRef_prop_GetRef(CInstance* self, CInstance*, ZubRValue& result, int argc, ZubRValue** args) {
+    const bool noIndex = argc > 0 && args[0]->Kind() == VALUE_INT64 && args[0]->v64 == INT32_MIN;
+    if (!noIndex) {
+        ZubError("trying to index a property which is not an array");
+        return &result;
+    }
+    ZubObjectBase* target = reinterpret_cast<CWeakRef*>(self)->m_pTarget;
+    result.v64 = 0;
+    result.pObj = target;
+    result.flags = 0;
+    result.kind = target != nullptr ? VALUE_OBJECT : VALUE_UNDEFINED;
+    return &result;
 }
 
 void CWeakRef::SetReference(ZubObjectBase* target) {
@@ -718,6 +744,9 @@ int ZubSlot<T>::searchFromHint() const {
 
 template <typename T>
 int ZubSlot<T>::allocSlot(T* object) {
+    GCErrorIfNotMainThread(
+        "You are allocating a struct/array on a thread\n"
+        "(putting a struct or array into a data structure on a thread does this)");
     if (m_count == m_capacity) grow();
     int slot = takeFromRanges();
     if (slot < 0) slot = searchFromHint();
@@ -737,6 +766,21 @@ void ZubSlot<T>::freeSlot(int slot) {
     if (slot < m_hint) m_hint = slot;
     m_pAllocatedBits[slot >> 5] &= ~(1u << (slot & 31));
     --m_count;
+}
+
+template <typename T>
+void ZubSlot<T>::moveSlot(int from, int to) {
+    m_pObjects[to] = m_pObjects[from];
+    m_pObjects[from] = nullptr;
+    m_pAllocatedBits[to >> 5] |= 1u << (to & 31);
+    m_pAllocatedBits[from >> 5] &= ~(1u << (from & 31));
+}
+
+template <typename T>
+void ZubSlot<T>::setFreeRange(int first) {
+    m_pFreeRanges[0] = first;
+    m_pFreeRanges[1] = m_capacity - 1;
+    m_rangeCount = 2;
 }
 
 template struct ZubSlot<ZubObjectBase>;

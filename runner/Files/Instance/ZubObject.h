@@ -248,6 +248,7 @@ RValue* GetObjectVar(ZubObjectBase* object, const char* name, bool* found);
 void CallObjectFunc(ZubObjectBase* object, const char* name, int argc, RValue* args);
 
 // Points at an object without keeping it alive; cleared when it is freed.
+// Scripts see a "WeakRef" struct whose read-only member "ref" is the target.
 struct CWeakRef : ZubObjectBase {
     ZubObjectBase* m_pTarget;
 
@@ -260,6 +261,11 @@ struct CWeakRef : ZubObjectBase {
     void Free(bool keepTable) override;
     void ThreadFree(bool keepTable, GCContext* ctx) override;
 };
+
+// Makes the object a "WeakRef" struct with its read-only member "ref".
+void JS_WeakRefObjectConstructor(RValue& value, CInstance* self, CInstance* other, int argc, RValue* args);
+// Getter of "ref": the target, undefined once it was freed.
+ZubRValue* WeakRef_prop_GetRef(CInstance* self, CInstance* other, ZubRValue& result, int argc, ZubRValue** args);
 
 // The global object slot table: slot -> object, with a stack of free ranges
 // and one bit per slot in use.
@@ -281,6 +287,10 @@ struct ZubSlot {
 
     int allocSlot(T* object);
     void freeSlot(int slot);
+    // Moves the object of slot from into the free slot to.
+    void moveSlot(int from, int to);
+    // Replaces the free ranges with [first, capacity - 1].
+    void setFreeRange(int first);
     T* get(int slot) const { return slot >= 0 && slot < m_capacity ? m_pObjects[slot] : nullptr; }
 
 private:
