@@ -112,6 +112,14 @@ TEST(LocalArgs, CountIsTheLargerOfPassedAndDeclared) {
     EXPECT_EQ(block[4].pRefString, s.pRefString);
 }
 
+TEST(LocalsObject, HasTheSlotsAskedFor) {
+    EXPECT_EQ(ZubAllocLocalStackNew(0), nullptr);
+    const ZubObjectBase* locals = ZubAllocLocalStackNew(3);
+    ASSERT_NE(locals, nullptr);
+    EXPECT_STREQ(locals->m_pClassName, "Locals");
+    EXPECT_EQ(locals->m_memberCount, 3u);
+}
+
 TEST(ContextStack, PopPastTheBottomLeavesItEmpty) {
     SetContextStackSize(0);
     PushContextStack(nullptr);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <stdexcept>
+
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/VM_ContextStack.h"
 #include "KezTest.h"
@@ -101,6 +103,16 @@ TEST_F(KezTest, UnhandledHandlerIsReplacedAndRemoved) {
     EXPECT_EQ(ErrorOf([] { exception_unhandled_handler(99999); }),
               "attempting to call invalid function with script index 99999");
     EXPECT_EQ(ErrorOf([] { exception_unhandled_handler("handler"_kz); }), "argument needs to be callable");
+}
+
+TEST_F(KezTest, UnhandledNativeExceptionIsReportedWithTheScriptStackAndRethrown) {
+    SZubStackTrace frame("kez_Script_scr_outer", 4);
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(
+        try { throw std::out_of_range("native"); } catch (...) { ZubCatchUnhandledCPUException(); },
+        std::out_of_range);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "A native exception was not handled\nKez Callstack is :-\nkez_Script_scr_outer (line 4)\n");
 }
 
 using KezDeathTest = KezTest;

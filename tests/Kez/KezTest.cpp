@@ -5,11 +5,13 @@
 
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_String.h"
 #include "Files/Code/VM_ContextStack.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 
 int InitLLVM(SLLVMVars* vars) { return kez::InitLinkRecord(vars); }
 
@@ -17,6 +19,7 @@ namespace kez_test {
 
 RecordedCall g_lastCall;
 std::vector<int> g_extensionCalls;
+std::map<CInstance*, double> g_x;
 
 namespace {
 
@@ -65,6 +68,23 @@ void RegisterBuiltins() {
     Extension_Function_Add("ext_one", -1, F_Extension);
 }
 
+bool GetX(CInstance* self, int, RValue* out) {
+    SetNumber(*out, g_x[self]);
+    return true;
+}
+
+bool SetX(CInstance* self, int, RValue* value) {
+    g_x[self] = REAL_RValue_Ex(value);
+    return true;
+}
+
+// Built-in variables are registered before the join names them.
+void RegisterBuiltinVariables() {
+    INITIALIZE_Variable_BuiltIn();
+    Variable_BuiltIn_Add("x", GetX, SetX, true);
+    g_nStartGlobalVariables = builtin_numb;
+}
+
 void LoadScripts(const SLLVMVars& vars) {
     Script_Free();
     for (uint32_t i = 0; i < vars.numCompiledFunctions; ++i) {
@@ -84,6 +104,7 @@ void ResetState() {
     SetContextStackSize(0);
     g_lastCall = {};
     g_extensionCalls.clear();
+    g_x.clear();
     RValue none;
     none.v64 = 0;
     none.flags = 0;
@@ -96,6 +117,7 @@ void ResetState() {
 SLLVMVars& LoadGame() {
     ResetState();
     RegisterBuiltins();
+    RegisterBuiltinVariables();
     InitLLVM(&g_vars);
     LoadScripts(g_vars);
     EXPECT_TRUE(Code_Link_Join(&g_vars));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,10 @@ struct RecordedCall {
     uint32_t resultKind = 0;     // the result's kind when the handler started
 };
 extern RecordedCall g_lastCall;
-// Calls of extension functions: their ids in order.
+// Calls of extension functions: their first arguments in order.
 extern std::vector<int> g_extensionCalls;
+// The built-in variable "x" of instances, by instance.
+extern std::map<CInstance*, double> g_x;
 
 // Registers the fake built-ins and extension functions, fills the link
 // record from the test scripts, puts every compiled script into the script

@@ -18,6 +18,8 @@ KEZ_VAR(name);
 KEZ_VAR(cost);
 KEZ_VAR(tags);
 KEZ_VAR(message);
+KEZ_VAR(x);
+KEZ_VAR(score);
 KEZ_FN(string_length);
 KEZ_FN(show_warning);
 KEZ_FN(push_and_fail);
@@ -75,6 +77,31 @@ constexpr int WARNING_LINE = __LINE__ + 2;
 KEZ_SCRIPT(scr_warn) {
     show_warning("careful"_kz);
     return undefined;
+}
+
+KEZ_SCRIPT(scr_move_right, step) {
+    self[x] += step;
+    return self[x];
+}
+
+KEZ_SCRIPT(scr_sum_all) {
+    var total = 0;
+    for (int i = 0; i < argument_count; ++i) total += argument[i];
+    return total;
+}
+
+KEZ_SCRIPT(scr_read_missing_argument) {
+    return argument[argument_count];
+}
+
+KEZ_SCRIPT(scr_bump_score) {
+    global[score] += 1;
+    return global[score];
+}
+
+KEZ_SCRIPT(scr_hurt_by_id, target_id, amount) {
+    at(target_id)[hp] -= amount;
+    return at(target_id)[hp];
 }
 
 enum CardAction { Play = 1, Upgrade = 2 };
@@ -203,6 +230,42 @@ TEST_F(KezTest, CardActionSwitchTakesTheNearestIntegerWithinEpsilon) {
     EXPECT_EQ(scr_card_cost(card, 2.000001), 2);
     EXPECT_EQ(scr_card_cost(card, 1.5), undefined);
     EXPECT_EQ(scr_card_cost(card, "1"_kz), undefined);
+}
+
+TEST_F(KezTest, BuiltInVariablesOfSelfGoThroughTheirGetterAndSetter) {
+    EXPECT_LT(x.id, VARIABLE_FIRST_NAMED_SLOT);
+    CInstance hero(270000);
+    ZubRValue result, step(4);
+    ZubRValue* args[] = {&step};
+    kez_Script_scr_move_right(&hero, nullptr, result, 1, args);
+    kez_Script_scr_move_right(&hero, nullptr, result, 1, args);
+    EXPECT_EQ(result, 8);
+    EXPECT_EQ(kez_test::g_x[&hero], 8);
+}
+
+TEST_F(KezTest, ArgumentsBeyondTheDeclaredOnes) {
+    ZubRValue result, a(1), b(2), c(3);
+    ZubRValue* args[] = {&a, &b, &c};
+    kez_Script_scr_sum_all(nullptr, nullptr, result, 3, args);
+    EXPECT_EQ(result, 6);
+    EXPECT_EQ(kez_test::ErrorOf([&] { kez_Script_scr_read_missing_argument(nullptr, nullptr, result, 1, args); }),
+              "illegal access of argument, argument is not provided to script");
+}
+
+TEST_F(KezTest, GlobalAndInstanceMembersThroughTargets) {
+    ZubRValue result;
+    global[score] = 41;
+    kez_Script_scr_bump_score(nullptr, nullptr, result, 0, nullptr);
+    EXPECT_EQ(result, 42);
+    EXPECT_EQ(Member(g_pGlobal, score.id).Get(), 42);
+
+    CInstance goblin(280000);
+    Member(&goblin, hp.id) = 10;
+    ZubRValue id(280000), amount(3);
+    ZubRValue* args[] = {&id, &amount};
+    kez_Script_scr_hurt_by_id(nullptr, nullptr, result, 2, args);
+    EXPECT_EQ(result, 7);
+    EXPECT_EQ(Member(&goblin, hp.id).Get(), 7);
 }
 
 TEST(KezAction, Table) {

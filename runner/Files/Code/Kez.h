@@ -13,10 +13,13 @@
 // Declaring a script or event registers it in the code table (g_KezFuncs).
 // KEZ_VAR and KEZ_FN name a variable or callable in the file; the link behind
 // a name is one object for the whole program, resolved by the join. Every
-// access, call, with-loop and throw records its source line in the frame.
+// member access, call and with-loop records its source line in the frame.
 //
 // Unity builds: a file's names live in a namespace of their own, named after
-// KEZ_UNIT_ID (the build defines it per file with UNITY_BUILD_UNIQUE_ID).
+// KEZ_UNIT_ID (the build defines it per file with UNITY_BUILD_UNIQUE_ID), so
+// two files of one unit may both name hp. Script bodies find them first;
+// other code of a file built alone (tests) reaches them with
+// `using namespace KEZ_UNIT_NS;`.
 #pragma once
 
 #include <algorithm>
@@ -115,8 +118,8 @@ struct UndefinedT {
 };
 inline constexpr UndefinedT undefined{};
 
-// A script value with the conveniences of script code: truth, unary minus
-// and member access of a struct or instance value (`s[name]`).
+// A script value with the conveniences of script code: truth (`if (v)`),
+// unary minus and member access of a struct or instance value (`s[name]`).
 class Value : public ZubRValue {
 public:
     using ZubRValue::ZubRValue;
@@ -133,7 +136,6 @@ public:
     }
 
     explicit operator bool() const { return BOOL_RValue(this); }
-    bool operator!() const { return !BOOL_RValue(this); }
     Value operator-() const { return *this * -1; }
     TargetMember operator[](VarAt name) const;
 };
