@@ -25,7 +25,7 @@ std::string s_cacheFolder;
 
 char* HeapCopy(std::string_view text) {
     auto* copy = static_cast<char*>(MemoryManager::Alloc(text.size() + 1, "Platform/Platform_Paths", __LINE__, false));
-    memcpy(copy, text.data(), text.size());
+    if (!text.empty()) memcpy(copy, text.data(), text.size());
     copy[text.size()] = '\0';
     return copy;
 }

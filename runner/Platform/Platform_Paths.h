@@ -14,9 +14,8 @@ extern char* g_pWorkingDirectory;
 // change nothing.
 void SetWorkingDirectory(const char* gameFile);
 
-// The bundle prefix, ending in "/": the working directory once it is set,
-// else the folder of the running executable. Kept once computed while the
-// working directory is set.
+// The bundle prefix, ending in "/": the working directory (kept once it is
+// set), else the folder of the running executable.
 const char* GetFilePrePend();
 // Replaces the kept bundle prefix ("/" is appended when missing).
 void SetFilePrePend(const char* folder);

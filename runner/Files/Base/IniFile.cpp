@@ -43,7 +43,12 @@ char Unescape(char c)
     }
 }
 
-bool NeedsEscapedForm(const std::string& value) { return value.find_first_of("\"\r\n") != std::string::npos; }
+bool NeedsEscapedForm(const std::string& value)
+{
+    for (const char c : value)
+        if (c == '"' || c == '\r' || c == '\n') return true;
+    return false;
+}
 
 // The value's length between its quotes.
 size_t EncodedLength(const std::string& value)
@@ -198,15 +203,14 @@ bool ByIdLess(const Entry* a, const Entry* b)
     return a->second.id < b->second.id;
 }
 
-// Pointers to the map's entries, in id order or in the map's byte order.
+// Fills entries with pointers to the map's entries, in id order or in the
+// map's byte order.
 template <typename Map>
-std::vector<const typename Map::value_type*> OrderedEntries(const Map& map, bool inInsertionOrder)
+void CollectOrdered(const Map& map, bool inInsertionOrder, std::vector<const typename Map::value_type*>& entries)
 {
-    std::vector<const typename Map::value_type*> entries;
-    entries.reserve(map.size());
+    entries.clear();
     for (const auto& entry : map) entries.push_back(&entry);
     if (inInsertionOrder) std::sort(entries.begin(), entries.end(), ByIdLess<typename Map::value_type>);
-    return entries;
 }
 
 char* ReadWholeFile(const char* name, bool bundleOnly)
@@ -227,11 +231,7 @@ IniFile::IniFile() = default;
 
 IniFile::IniFile(const char* fileName, bool readNow, bool bundleOnly) : m_fileName(fileName != nullptr ? fileName : "")
 {
-    if (!readNow || m_fileName.empty()) return;
-    char* block = ReadWholeFile(m_fileName.c_str(), bundleOnly);
-    if (block == nullptr) return;
-    Parse(block, g_LastFileSize);
-    MemoryManager::Free(block, false);
+    if (readNow) ReadAndParse(bundleOnly);
 }
 
 IniFile::~IniFile() = default;
@@ -243,10 +243,12 @@ void IniFile::SetText(const char* text)
     if (text != nullptr) Parse(text, length);
 }
 
-bool IniFile::ReadIniFile()
+bool IniFile::ReadIniFile() { return ReadAndParse(false); }
+
+bool IniFile::ReadAndParse(bool bundleOnly)
 {
     if (m_fileName.empty()) return false;
-    char* block = _sysReadIniFile(m_fileName.c_str());
+    char* block = ReadWholeFile(m_fileName.c_str(), bundleOnly);
     if (block == nullptr) return false;
     Parse(block, g_LastFileSize);
     MemoryManager::Free(block, false);
@@ -382,12 +384,16 @@ char* IniFile::RenderText(bool inInsertionOrder, int32_t& length) const
     length = CalcFileSize();
     auto* text = static_cast<char*>(MemoryManager::Alloc(length + 1, kSourceName, __LINE__, false));
     char* out = text;
-    for (const auto* section : OrderedEntries(m_sections, inInsertionOrder)) {
+    std::vector<const SectionMap::value_type*> sections;
+    std::vector<const KeyMap::value_type*> keys;
+    CollectOrdered(m_sections, inInsertionOrder, sections);
+    for (const auto* section : sections) {
         *out++ = '[';
         out = AppendBytes(out, section->first);
         *out++ = ']';
         out = AppendLineEnd(out);
-        for (const auto* key : OrderedEntries(section->second.keys, inInsertionOrder)) {
+        CollectOrdered(section->second.keys, inInsertionOrder, keys);
+        for (const auto* key : keys) {
             out = AppendBytes(out, key->first);
             *out++ = '=';
             out = AppendValue(out, key->second.value);

@@ -73,6 +73,9 @@ private:
     Section& EnterSection(std::string_view name);
     // The key of that name, added with an empty value when missing.
     Key& EnterKey(Section& section, std::string_view name, bool& added);
+    // Reads the named file (see the constructor) and parses it; false when
+    // the read fails.
+    bool ReadAndParse(bool bundleOnly);
     void Parse(const char* text, int32_t length);
     char* RenderText(bool inInsertionOrder, int32_t& length) const;
 

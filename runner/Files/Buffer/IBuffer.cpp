@@ -143,6 +143,18 @@ uint32_t WalkWrapped(uint32_t start, uint32_t size, uint32_t count, uint64_t* wr
     return at;
 }
 
+// Fixed-size copies for the value widths, so they compile to plain moves.
+void CopyValueBytes(uint8_t* to, const uint8_t* from, uint32_t count) {
+    switch (count) {
+    case 0: break;
+    case 1: *to = *from; break;
+    case 2: memcpy(to, from, 2); break;
+    case 4: memcpy(to, from, 4); break;
+    case 8: memcpy(to, from, 8); break;
+    default: memcpy(to, from, count); break;
+    }
+}
+
 uint32_t WrapPhaseAfter(uint32_t phase, uint64_t wraps, uint32_t size, uint32_t alignment) {
     return static_cast<uint32_t>((phase + (wraps % alignment) * (size % alignment)) % alignment);
 }
@@ -211,6 +223,7 @@ void IBuffer::GrowUsedSize(int64_t end) {
 }
 
 void IBuffer::AlignPosition() {
+    if (m_Alignment == 1 && m_Type != buffer_wrap) return;
     const uint64_t alignment = uint64_t(m_Alignment);
     const uint64_t phase = uint64_t(m_WrapOffset);
     uint64_t position = ((Position() + phase + alignment - 1) & ~(alignment - 1)) - phase;
@@ -234,7 +247,7 @@ int IBuffer::GrowToFit(uint64_t end) {
 // Copies bytes to the position and advances it, wrapping in a wrap buffer.
 void IBuffer::StoreBytes(uint32_t at, const uint8_t* bytes, uint32_t count) {
     if (m_Type != buffer_wrap) {
-        if (count != 0) memcpy(m_pData + at, bytes, count);
+        CopyValueBytes(m_pData + at, bytes, count);
         m_Tell = static_cast<int32_t>(at + count);
         GrowUsedSize(int64_t(at) + count);
         return;
@@ -253,7 +266,8 @@ void IBuffer::ReadText(uint32_t at, RValue* result) {
     const uint32_t available = at < Capacity() ? Capacity() - at : 0;
     const uint8_t* start = m_pData + at;
     const void* zero = available != 0 ? memchr(start, 0, available) : nullptr;
-    const uint32_t length = zero != nullptr ? static_cast<uint32_t>(static_cast<const uint8_t*>(zero) - start) : available;
+    const uint32_t length =
+        zero != nullptr ? static_cast<uint32_t>(static_cast<const uint8_t*>(zero) - start) : available;
     SetText(result, start, length);
 }
 
@@ -290,21 +304,22 @@ int IBuffer::Read(eBuffer_Type type, RValue* result) {
         return 0;
     }
     const uint32_t count = static_cast<uint32_t>(SizeOf(type));
-    uint8_t bytes[8];
     if (m_Type != buffer_wrap) {
         if (uint64_t(at) + count > Capacity()) {
             SetReal(result, -3.0);
             return -1;
         }
-        memcpy(bytes, m_pData + at, count);
         m_Tell = static_cast<int32_t>(at + count);
-    } else {
-        uint64_t wraps;
-        m_Tell = static_cast<int32_t>(WalkWrapped(at, Capacity(), count, &wraps, [&](uint32_t from, uint32_t to, uint32_t length) {
-            memcpy(bytes + to, m_pData + from, length);
-        }));
-        m_WrapOffset = static_cast<int32_t>(WrapPhaseAfter(m_WrapOffset, wraps, Capacity(), m_Alignment));
+        DecodeValue(type, m_pData + at, result);
+        return 0;
     }
+    uint8_t bytes[8];
+    uint64_t wraps;
+    const uint32_t end = WalkWrapped(at, Capacity(), count, &wraps, [&](uint32_t from, uint32_t to, uint32_t length) {
+        memcpy(bytes + to, m_pData + from, length);
+    });
+    m_Tell = static_cast<int32_t>(end);
+    m_WrapOffset = static_cast<int32_t>(WrapPhaseAfter(m_WrapOffset, wraps, Capacity(), m_Alignment));
     DecodeValue(type, bytes, result);
     return 0;
 }

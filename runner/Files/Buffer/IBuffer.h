@@ -97,9 +97,9 @@ public:
 protected:
     uint32_t Position() const { return static_cast<uint32_t>(m_Tell); }
     uint32_t Capacity() const { return static_cast<uint32_t>(m_Size); }
-    void GrowUsedSize(int64_t end);
 
 private:
+    void GrowUsedSize(int64_t end);
     void AlignPosition();
     int GrowToFit(uint64_t end);
     void StoreBytes(uint32_t at, const uint8_t* bytes, uint32_t count);

@@ -37,6 +37,9 @@ std::string FullPathOf(const char* name) {
     return GetFullPathName(slashed.c_str(), full, sizeof full) ? full : "";
 }
 
+// The path, or empty when it needs more than the 2048-byte path buffers hold.
+std::string Fitting(std::string path) { return path.size() < size_t(kPathCapacity) ? path : ""; }
+
 std::string_view WorkingDirectory() {
     return g_pWorkingDirectory != nullptr ? std::string_view(g_pWorkingDirectory) : std::string_view{};
 }
@@ -50,7 +53,7 @@ std::string SavePath(const char* name) {
     std::string_view save = GetSavePrePend();
     std::string_view working = WorkingDirectory();
     if (full.starts_with(save)) return full;
-    if (!working.empty() && full.starts_with(working)) return std::string(save) + full.substr(working.size());
+    if (!working.empty() && full.starts_with(working)) return Fitting(std::string(save) + full.substr(working.size()));
     if (option_disablesandbox || IsFilenameInWhiteList(g_pSaveWhitelist, full.c_str())) return full;
     return "";
 }
@@ -71,7 +74,7 @@ BundlePath MapBundle(const char* name) {
     std::string_view bundle = GetFilePrePend();
     std::string_view working = WorkingDirectory();
     if (!working.empty() && full.starts_with(working))
-        return {std::string(bundle) + full.substr(working.size()), bundle.size()};
+        return {Fitting(std::string(bundle) + full.substr(working.size())), bundle.size()};
     if (full.starts_with(bundle)) return {full, bundle.size()};
     if (option_disablesandbox || IsFilenameInWhiteList(g_pLoadWhitelist, full.c_str())) return {full};
     return {};
@@ -88,14 +91,10 @@ std::string BundlePathOf(const char* name) {
     return mapped.path;
 }
 
-locale_t Utf8Locale() {
-    static locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
-    return locale;
-}
-
 wint_t LowerCodePoint(wint_t c) {
-    locale_t locale = Utf8Locale();
-    return locale != nullptr ? towlower_l(c, locale) : (c < 128 ? wint_t(tolower(int(c))) : c);
+    static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    if (utf8 != nullptr) return towlower_l(c, utf8);
+    return c < 128 ? wint_t(tolower(int(c))) : c;
 }
 
 void AppendUtf8(std::string& out, uint32_t c) {
@@ -116,23 +115,34 @@ void AppendUtf8(std::string& out, uint32_t c) {
     }
 }
 
+// The code point of the UTF-8 sequence at text[i] and its length; a byte
+// that does not start a valid sequence counts as itself, length 1.
+uint32_t DecodeUtf8(const std::string& text, size_t i, size_t* length) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t count = lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    *length = 1;
+    if (count == 1 || lead >= 0xF8 || i + count > text.size()) return lead;
+    uint32_t c = lead & (0x7F >> count);
+    for (size_t k = 1; k < count; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) return lead;
+        c = (c << 6) | (next & 0x3F);
+    }
+    *length = count;
+    return c;
+}
+
 // The text from `from` on, code point by code point: lower case, and "_"
-// for a space. Bytes that do not start a valid sequence are kept as they are.
+// for a space.
 std::string FoldCodePoints(const std::string& path, size_t from) {
     std::string folded = path.substr(0, from);
-    mbstate_t state{};
-    size_t i = from;
-    while (i < path.size()) {
-        wchar_t c = 0;
-        size_t used = locale_t(Utf8Locale()) != nullptr ? mbrtowc(&c, path.c_str() + i, path.size() - i, &state) : 1;
-        if (used == 0 || used > 4) {
-            folded += path[i++];
-            state = {};
+    for (size_t i = from, length = 0; i < path.size(); i += length) {
+        uint32_t c = DecodeUtf8(path, i, &length);
+        if (length == 1 && c >= 0x80) {
+            folded += path[i];
             continue;
         }
-        if (used == 1) c = static_cast<unsigned char>(path[i]);
-        AppendUtf8(folded, c == L' ' ? '_' : uint32_t(LowerCodePoint(wint_t(c))));
-        i += used;
+        AppendUtf8(folded, c == ' ' ? '_' : uint32_t(LowerCodePoint(wint_t(c))));
     }
     return folded;
 }
@@ -157,8 +167,9 @@ void ReportReadFailure(const char* path) {
 // Reads the whole regular file open on fd (closed here) into a new block.
 void* ReadDescriptor(int fd, const char* path, int* size) {
     struct stat info{};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        if (errno == 0 || S_ISDIR(info.st_mode)) errno = EISDIR;
+    const bool known = fstat(fd, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
+        if (known) errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         ReportReadFailure(path);
         close(fd);
         return nullptr;
@@ -179,9 +190,11 @@ void* ReadDescriptor(int fd, const char* path, int* size) {
     auto* block = static_cast<char*>(MemoryManager::Alloc(length + 1, "Files/IO/LoadSave", __LINE__, false));
     size_t done = 0;
     while (done < length) {
-        size_t got = ::fread(block + done, 1, length - done, file);
+        const size_t wanted = length - done;
+        const size_t got = ::fread(block + done, 1, wanted, file);
         done += got;
-        if (got < length - done + got) printf("read underflow detected\n");
+        if (got == wanted) continue;
+        printf("read underflow detected\n");
         if (got == 0) break;
     }
     block[done] = '\0';
@@ -304,7 +317,7 @@ void* LoadSave::ReadSaveFile(const char* name, int* size, void*) {
 bool LoadSave::WriteFile(const char* name, const void* data, int length, void*, void*) {
     if (length < 0 || (data == nullptr && length > 0)) return false;
     std::string path = SafeSavePath(name);
-    if (path.empty() || path.size() >= size_t(kPathCapacity)) return false;
+    if (path.empty()) return false;
     EnsureDirectoryIsCreated(path.c_str());
     return ReplaceFile(path, data, length);
 }
@@ -322,7 +335,7 @@ bool LoadSave::_WriteFile(const char* path, const void* data, int length) {
         if (wrote == 0) break;
         done += wrote;
     }
-    return fclose(file) == 0 && done == size_t(length);
+    return ::fclose(file) == 0 && done == size_t(length);
 }
 
 bool LoadSave::BundleFileExists(const char* name) { return Exists(BundlePathOf(name)); }

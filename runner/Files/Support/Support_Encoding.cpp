@@ -12,6 +12,7 @@ namespace {
 constexpr char BASE64_ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
 constexpr uint8_t SCRAMBLE_KEY = 0xA5;
+constexpr const char* SOURCE_FILE = "Files/Support/Support_Encoding";
 
 bool IsBase64Char(char c) { return base64_char_value(c) >= 0 && c != '\0'; }
 
@@ -57,7 +58,8 @@ void base64_encode(const void* data, int length, char* out, int capacity) {
     const int64_t groups = length > 0 ? (int64_t(length) + 2) / 3 : 0;
     const int64_t encoded = groups * 4;
     if (capacity < 0 || encoded + 1 > capacity) {
-        ZubError("base64_encode:: error too small a buffer passed in to base64_encode, encoded size %d, buffer size %d\n",
+        ZubError("base64_encode:: error too small a buffer passed in to base64_encode, encoded size %d, "
+                 "buffer size %d\n",
                  static_cast<int>(encoded), capacity);
         return;
     }
@@ -123,7 +125,7 @@ int zubwcslen(const wchar_t* text) {
 char* urlEncode(const char* text) {
     if (text == nullptr || text[0] == '\0') return nullptr;
     const size_t length = std::strlen(text);
-    auto* out = static_cast<char*>(MemoryManager::Alloc(length * 3 + 1, "Files/Support/Support_Encoding", __LINE__, false));
+    auto* out = static_cast<char*>(MemoryManager::Alloc(length * 3 + 1, SOURCE_FILE, __LINE__, false));
     char* p = out;
     for (const char* c = text; *c != '\0'; ++c) {
         const auto byte = static_cast<uint8_t>(*c);

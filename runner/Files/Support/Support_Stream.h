@@ -71,7 +71,8 @@ public:
     // Appends the source, compressed, with an int32 length in front; returns
     // the source's position.
     int64_t WriteCompressedStream(CStream* source);
-    // The next compressed block inflated into a new stream, or null.
+    // The next compressed block inflated into a new stream; null when the
+    // block is cut short or does not inflate.
     CStream* ReadCompressedStream();
     // Moves past the next compressed block; returns the new position.
     int64_t SkipCompressedStream();

@@ -47,7 +47,8 @@ int File_ShellExecute(const char* file, const char* parameters, const char* fold
 // digits, ".", "_" or "-" (not "." or ".."), resolves inside the bundle
 // prefix, and the file exists.
 bool File_GameChangePath(const char* gameFolder, char* out, int capacity);
-// The launch parameters the restarted engine may see: the words of the form
-// -key=value (key of letters, digits and "_"), joined by single spaces.
-// Engine switches, and the words that would be their values, are dropped.
+// The launch parameters the restarted engine may see: only the words of the
+// form -key=value (a key of letters, digits and "_", a value without quotes),
+// joined by single spaces; engine switches and their values are dropped.
+// Words split where the engine's command line splits them.
 std::string File_FilterLaunchParameters(const char* launchParameters);
