@@ -1,44 +1,595 @@
 #include "Files/Instance/Instance_Class.h"
 
-#include "Files/Base/CHashMap.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "Files/Animation/SkeletonAnimation_Class.h"
+#include "Files/Code/Code_Error.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Code/VM_GC.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Physics/PhysicsWorld_Class.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Run/Run_Handle_Collision.h"
+#include "Files/Sprite/Sprite_Class.h"
+#include "Platform/Console.h"
+#include "Platform/MemoryManager.h"
 
-CInstanceChangeArray g_InstanceChangeArray{};
+#define ZUB_ASSERT(cond) ((cond) ? (void)0 : AssertionFailed(#cond, __FILE__, __LINE__))
 
 namespace {
 
-CHashMap<int, CInstance*, 9>& IdMap() {
-    static CHashMap<int, CInstance*, 9> map;
-    return map;
+[[noreturn]] void AssertionFailed(const char* expression, const char* file, int line) {
+    dbg_csol.Output("Assertion failed: %s (%s:%d)\n", expression, file, line);
+    std::abort();
 }
 
 }  // namespace
 
-CInstance::CInstance(int32_t id) : ZubObjectBase(0, VALUE_UNSET), i_id(id) {
-    m_kind = OBJECT_KIND_CINSTANCE;
-    IdMap().Insert(id, this);
-}
+// Instances come from the memory manager's largest small-cell pool.
+static_assert(sizeof(CInstance) <= 512, "CInstance must fit a pooled cell");
 
-CInstance::~CInstance() {
-    if (Find(i_id) == this) IdMap().DeleteCheckKey(i_id);
-    if (i_object != nullptr) i_object->RemoveInstance(this);
-}
+int64_t CInstance::ms_CurrentCreateCounter = 0;
+CInstanceChangeArray g_InstanceChangeArray{};
+
+// ---------------------------------------------------------------- id map
+
+// Id -> instance: 512 chained buckets, nodes appended at the bucket's tail.
+struct CInstanceIdMap {
+    struct Node {
+        Node* m_pPrev;
+        Node* m_pNext;
+        int32_t m_key;
+        CInstance* m_value;
+    };
+    struct Bucket {
+        Node* m_pFirst;
+        Node* m_pLast;
+    };
+    static constexpr int BUCKET_COUNT = 512;
+
+    Bucket m_buckets[BUCKET_COUNT] = {};
+    int32_t m_Count = 0;
+
+    static int BucketOf(int32_t id) { return id & (BUCKET_COUNT - 1); }
+
+    Node* FindNode(int32_t id) const {
+        for (Node* node = m_buckets[BucketOf(id)].m_pFirst; node != nullptr; node = node->m_pNext)
+            if (node->m_key == id) return node;
+        return nullptr;
+    }
+
+    void Insert(int32_t id, CInstance* instance) {
+        auto* node = static_cast<Node*>(MemoryManager::Alloc(sizeof(Node), "Platform/Hash", __LINE__, false));
+        Bucket& bucket = m_buckets[BucketOf(id)];
+        *node = {bucket.m_pLast, nullptr, id, instance};
+        (bucket.m_pLast != nullptr ? bucket.m_pLast->m_pNext : bucket.m_pFirst) = node;
+        bucket.m_pLast = node;
+        instance->m_pIdNode = node;
+        ++m_Count;
+    }
+
+    void RemoveNode(Node* node) {
+        Bucket& bucket = m_buckets[BucketOf(node->m_key)];
+        (node->m_pPrev != nullptr ? node->m_pPrev->m_pNext : bucket.m_pFirst) = node->m_pNext;
+        (node->m_pNext != nullptr ? node->m_pNext->m_pPrev : bucket.m_pLast) = node->m_pPrev;
+        node->m_value->m_pIdNode = nullptr;
+        MemoryManager::Free(node, false);
+        --m_Count;
+    }
+
+    // Removes the instance's own node, if it has one.
+    void Remove(CInstance* instance) {
+        if (instance->m_pIdNode != nullptr) RemoveNode(static_cast<Node*>(instance->m_pIdNode));
+    }
+
+    // The first remaining instance, its node removed; null when empty.
+    CInstance* TakeAny() {
+        for (Bucket& bucket : m_buckets) {
+            if (bucket.m_pFirst == nullptr) continue;
+            CInstance* instance = bucket.m_pFirst->m_value;
+            RemoveNode(bucket.m_pFirst);
+            return instance;
+        }
+        return nullptr;
+    }
+};
+
+CInstanceIdMap CInstance::ms_ID2Instance;
 
 CInstance* CInstance::Find(int32_t id) {
     if (id < 0) return nullptr;
-    CInstance** found = IdMap().FindCheckKey(id);
-    return found != nullptr ? *found : nullptr;
+    const CInstanceIdMap::Node* node = ms_ID2Instance.FindNode(id);
+    return node != nullptr ? node->m_value : nullptr;
 }
 
-void CInstance::SetObjectIndex(int index, bool add) {
+void CInstance::SetID(int32_t id, bool updateMap) {
+    if (!updateMap) {
+        i_id = id;
+        return;
+    }
+    ms_ID2Instance.Remove(this);
+    i_id = id;
+    ms_ID2Instance.Insert(id, this);
+}
+
+void FINALIZE_Instance_Class() {
+    while (CInstance* instance = CInstance::ms_ID2Instance.TakeAny()) delete instance;
+    ZUB_ASSERT(CInstance::ms_ID2Instance.m_Count == 0);
+}
+
+// ---------------------------------------------------------------- construction
+
+namespace {
+
+// Shared by every instance; static, so the collector never frees it.
+struct InstancePrototypeObject : ZubObjectBase {
+    InstancePrototypeObject() : ZubObjectBase(0, VALUE_UNSET) { m_pClassName = "[[Instance]]"; }
+};
+
+ZubObjectBase* InstancePrototype() {
+    static InstancePrototypeObject prototype;
+    return &prototype;
+}
+
+void SetFlag(uint32_t& flags, uint32_t bit, bool on) {
+    if (on)
+        flags |= bit;
+    else
+        flags &= ~bit;
+}
+
+}  // namespace
+
+CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToObjectLists)
+    : ZubObjectBase(g_nInstanceVariables, VALUE_UNSET),
+      i_createcounter(ms_CurrentCreateCounter++),
+      i_withnode{this, this, nullptr},
+      i_id(id),
+      i_x(x),
+      i_y(y),
+      i_xstart(x),
+      i_ystart(y),
+      i_xprevious(x),
+      i_yprevious(y),
+      i_testnode{this, this, nullptr},
+      i_dirtynode{this, this, nullptr} {
+    m_kind = OBJECT_KIND_CINSTANCE;
+    std::fill(std::begin(i_timer), std::end(i_timer), -1);
+    SetObjectIndex(objectIndex, addToObjectLists);
+    RegisterWithCollector();
+    m_pProto = InstancePrototype();
+}
+
+CInstance::CInstance(int32_t id) : CInstance(0.0f, 0.0f, id, -1, false) { SetID(id, true); }
+
+CInstance* CInstance::Alloc(float x, float y, int32_t id, int32_t objectIndex, bool addToObjectLists) {
+    return new CInstance(x, y, id, objectIndex, addToObjectLists);
+}
+
+// An instance whose slot the collector took already went through PreFree
+// on the main thread; the collector thread may be the one deleting it.
+CInstance::~CInstance() {
+    if (m_slot >= 0) {
+        ReleaseLinks();
+        g_slotObjects.freeSlot(m_slot);
+        m_slot = -1;
+    }
+    delete i_pathdata;
+    i_pathdata = nullptr;
+    i_sequenceinstance = nullptr;
+}
+
+// Leaves the id map, the step's lists, the physics world, the collision
+// structures and the type lists (also those of a type left in this step),
+// and deletes the skeletons.
+void CInstance::ReleaseLinks() {
+    ms_ID2Instance.Remove(this);
+    RemoveFromActiveLists(this);
+    if (i_physicsobject != nullptr && Run_Room != nullptr && Run_Room->m_pPhysicsWorld != nullptr)
+        Run_Room->m_pPhysicsWorld->DestroyBody(i_physicsobject);
+    i_physicsobject = nullptr;
+    CollisionRemove(this);
+    LeaveTypeLists();
+    DeleteSkeletons();
+}
+
+void CInstance::LeaveTypeLists() {
+    if (i_prevobject != nullptr) i_prevobject->RemoveInstance(this);
+    if (i_object != nullptr) i_object->RemoveInstance(this);
+    i_prevobject = nullptr;
+}
+
+void CInstance::DeleteSkeletons() {
+    delete m_pSkeletonAnimation;
+    m_pSkeletonAnimation = nullptr;
+    delete i_collisionskeleton;
+    i_collisionskeleton = nullptr;
+}
+
+// ---------------------------------------------------------------- collector hooks
+
+bool CInstance::Mark4GC(uint32_t* bits, int count) {
+    const bool marked = ZubObjectBase::Mark4GC(bits, count);
+    if (marked && i_sequenceinstance != nullptr) AddGCRefObj(i_sequenceinstance, false, this, false);
+    return marked;
+}
+
+void CInstance::PreFree() {
+    ReleaseLinks();
+    CollisionRemove(this);
+    ZubObjectBase::PreFree();
+}
+
+void CInstance::Free(bool keepTable) {
+    PreFree();
+    FreeVars(this, keepTable, nullptr);
+    delete this;
+}
+
+void CInstance::ThreadFree(bool keepTable, GCContext* ctx) {
+    FreeVars(this, keepTable, ctx);
+    delete this;
+}
+
+// ---------------------------------------------------------------- object binding
+
+void CInstance::MarkDirty() {
+    i_flags |= INSTANCE_BBOX_DIRTY;
+    CollisionMarkDirty(this);
+}
+
+void CInstance::ApplySolid() {
+    if ((i_object->m_flags & OBJECT_FLAG_SOLID) != 0) {
+        i_flags |= INSTANCE_SOLID;
+        MarkDirty();
+        return;
+    }
+    i_flags &= ~INSTANCE_SOLID;
+    const bool inCollision = (i_object->m_flags & (OBJECT_FLAG_COLLISION_EVENTS | OBJECT_FLAG_IN_COLLISION)) != 0;
+    if (!inCollision && !g_fast_collision_add_all_objects) CollisionRemove(this);
+}
+
+void CInstance::ApplyTypeLooks() {
+    ApplySolid();
+    SetFlag(i_flags, INSTANCE_VISIBLE, (i_object->m_flags & OBJECT_FLAG_VISIBLE) != 0);
+    SetFlag(i_flags, INSTANCE_PERSISTENT, (i_object->m_flags & OBJECT_FLAG_PERSISTENT) != 0);
+    SetSpriteIndex(i_object->m_spriteIndex);
+}
+
+void CInstance::SetObjectIndex(int32_t index, bool addToObjectLists) {
     i_objindex = index == -1 ? 0 : index;
     if (i_object != nullptr) i_object->RemoveInstance(this);
+    i_object = nullptr;
+    CObjectHox* type = Object_Data(index);
+    if (type == nullptr) return;
+    i_object = type;
+    if (addToObjectLists) type->AddInstance(this);
+    i_maskindex = type->m_maskIndex;
+    i_depth = static_cast<float>(type->m_depth);
+    ApplyTypeLooks();
+    SetFlag(i_flags, INSTANCE_MANAGED, (type->m_flags & OBJECT_FLAG_MANAGED) != 0);
+    MarkDirty();
+}
+
+namespace {
+
+void RecordChange(CInstance* instance) {
+    CInstanceChangeArray& changes = g_InstanceChangeArray;
+    if (std::find(changes.items, changes.items + changes.count, instance) != changes.items + changes.count) return;
+    if (changes.count == changes.capacity) {
+        changes.capacity = changes.capacity == 0 ? 32 : changes.capacity * 2;
+        changes.items = static_cast<CInstance**>(MemoryManager::ReAlloc(
+            changes.items, sizeof(CInstance*) * static_cast<size_t>(changes.capacity), __FILE__, __LINE__, false));
+    }
+    changes.items[changes.count++] = instance;
+}
+
+}  // namespace
+
+void ClearInstanceChangeArray() { g_InstanceChangeArray.count = 0; }
+
+void CInstance::ChangeObjectIndex(int32_t index) {
+    RecordChange(this);
+    i_objindex = index;
+    i_flags |= INSTANCE_OBJECT_CHANGED;
+    if (i_prevobject == nullptr) i_prevobject = i_object;
     i_object = Object_Data(index);
     if (i_object == nullptr) return;
-    if (add) i_object->AddInstance(this);
-    if ((i_object->m_flags & OBJECT_FLAG_MANAGED) != 0)
-        i_flags |= INSTANCE_MANAGED;
+    i_maskindex = i_object->m_maskIndex;
+    ApplyTypeLooks();
+    ReplacePhysicsBody();
+    MarkDirty();
+}
+
+void CInstance::ReplacePhysicsBody() {
+    CPhysicsWorld* world = Run_Room != nullptr ? Run_Room->m_pPhysicsWorld : nullptr;
+    if (i_physicsobject != nullptr) {
+        if (world != nullptr) world->DestroyBody(i_physicsobject);
+        i_physicsobject = nullptr;
+    }
+    if (i_object->m_physicsObject) CreatePhysicsBody(Run_Room);
+}
+
+void CInstance::RelinkObjectTypes() {
+    if ((i_flags & INSTANCE_OBJECT_CHANGED) == 0) return;
+    i_flags &= ~INSTANCE_OBJECT_CHANGED;
+    if (i_prevobject != nullptr) i_prevobject->RemoveInstance(this);
+    i_prevobject = nullptr;
+    if (i_object != nullptr) i_object->AddInstance(this);
+}
+
+void CInstance::DisconnectFromLists() {
+    RemoveFromActiveLists(this);
+    CollisionRemove(this);
+    LeaveTypeLists();
+    i_object = nullptr;
+}
+
+// ---------------------------------------------------------------- activation
+
+void CInstance::ChangeDeactivated(bool deactivated) {
+    const bool was = (i_flags & INSTANCE_DEACTIVATED) != 0;
+    if (was == deactivated) return;
+    SetFlag(i_flags, INSTANCE_DEACTIVATED, deactivated);
+    if (!deactivated) CollisionMarkDirty(this);
+    g_ActiveListDirty = true;
+    g_DeactiveListDirty = true;
+}
+
+void CInstance::Activate() {
+    if ((i_flags & INSTANCE_IN_DEACTIVATED_LIST) != 0) g_InstanceActivateDeactive.insert(this);
+    ChangeDeactivated(false);
+}
+
+void CInstance::Deactivate() {
+    if ((i_flags & INSTANCE_IN_DEACTIVATED_LIST) == 0) g_InstanceActivateDeactive.insert(this);
+    ChangeDeactivated(true);
+}
+
+void CInstance::SetDeactivated(bool deactivated) { ChangeDeactivated(deactivated); }
+
+// ---------------------------------------------------------------- copying
+
+void CInstance::Assign(CInstance* source, bool addToObjectLists) {
+    LeaveTypeLists();
+    i_lastframecount = -1.0f;
+    CopyState(*source);
+    i_objindex = source->i_objindex;
+    i_object = source->i_object;
+    if (i_object != nullptr && addToObjectLists) i_object->AddInstance(this);
+    std::copy(std::begin(source->i_timer), std::end(source->i_timer), std::begin(i_timer));
+    if (source->m_zubvarsMap != nullptr) AssignVars(source, false);
+    i_flags = source->i_flags;
+    if (source->i_pathdata != nullptr) CopyPathData(*source->i_pathdata);
+    std::copy(std::begin(source->i_reserved), std::end(source->i_reserved), std::begin(i_reserved));
+    CopySkeletons(*source);
+    i_layer = source->i_layer;
+}
+
+void CInstance::CopyState(const CInstance& source) {
+    i_id = source.i_id;
+    i_spriteindex = source.i_spriteindex;
+    i_seqheadpos = source.i_seqheadpos;
+    i_seqheadprevpos = source.i_seqheadprevpos;
+    i_seqheaddir = source.i_seqheaddir;
+    i_imageindex = source.i_imageindex;
+    i_imageadvance = source.i_imageadvance;
+    i_imagespeed = source.i_imagespeed;
+    i_imagescalex = source.i_imagescalex;
+    i_imagescaley = source.i_imagescaley;
+    i_imageangle = source.i_imageangle;
+    i_imagealpha = source.i_imagealpha;
+    i_imageblend = source.i_imageblend;
+    i_maskindex = source.i_maskindex;
+    i_depth = source.i_depth;
+    i_x = source.i_x;
+    i_y = source.i_y;
+    i_xstart = source.i_xstart;
+    i_ystart = source.i_ystart;
+    i_xprevious = source.i_xprevious;
+    i_yprevious = source.i_yprevious;
+    i_direction = source.i_direction;
+    i_speed = source.i_speed;
+    i_friction = source.i_friction;
+    i_gravitydir = source.i_gravitydir;
+    i_gravity = source.i_gravity;
+    i_hspeed = source.i_hspeed;
+    i_vspeed = source.i_vspeed;
+    SetFlag(i_flags, INSTANCE_BBOX_DIRTY, (source.i_flags & INSTANCE_BBOX_DIRTY) != 0);
+    if ((i_flags & INSTANCE_BBOX_DIRTY) != 0) CollisionMarkDirty(this);
+    i_bbox = source.i_bbox;
+}
+
+void CInstance::CopyPathData(const CPathAndTimeline& source) {
+    if (i_pathdata == nullptr) i_pathdata = new CPathAndTimeline;
+    CPathAndTimeline& path = *i_pathdata;
+    path = source;
+    path.pathPosition = std::clamp(source.pathPosition, 0.0f, 1.0f);
+}
+
+void CInstance::CopySkeletons(const CInstance& source) {
+    if (source.m_pSkeletonAnimation != nullptr) {
+        delete m_pSkeletonAnimation;
+        m_pSkeletonAnimation = new CSkeletonInstance(*source.m_pSkeletonAnimation);
+    }
+    delete i_collisionskeleton;
+    i_collisionskeleton =
+        source.i_collisionskeleton != nullptr ? new CSkeletonInstance(*source.i_collisionskeleton) : nullptr;
+}
+
+// ---------------------------------------------------------------- alarms
+
+int32_t CInstance::GetTimer(int index) const { return index >= 0 && index < ALARM_COUNT ? i_timer[index] : -1; }
+
+void CInstance::SetTimer(int index, int32_t value) {
+    if (index >= 0 && index < ALARM_COUNT) i_timer[index] = value;
+}
+
+// ---------------------------------------------------------------- skeletons
+
+namespace {
+
+bool IsSkeletonSprite(const CSprite* sprite) { return sprite != nullptr && sprite->type == SPRITE_TYPE_SKELETON; }
+
+}  // namespace
+
+CSkeletonInstance* CInstance::SkeletonAnimation() {
+    CSprite* sprite = Sprite_Data(i_spriteindex);
+    if (m_pSkeletonAnimation != nullptr && !IsSkeletonSprite(sprite)) {
+        delete m_pSkeletonAnimation;
+        m_pSkeletonAnimation = nullptr;
+    }
+    if (IsSkeletonSprite(sprite) && m_pSkeletonAnimation == nullptr) {
+        ZUB_ASSERT(sprite->skeleton != NULL);
+        m_pSkeletonAnimation = new CSkeletonInstance(sprite->skeleton);
+    }
+    return m_pSkeletonAnimation;
+}
+
+bool CInstance::CheckSkeletonAnimation() {
+    if (m_pSkeletonAnimation == nullptr) return false;
+    if (IsSkeletonSprite(Sprite_Data(i_spriteindex))) return true;
+    delete m_pSkeletonAnimation;
+    m_pSkeletonAnimation = nullptr;
+    return false;
+}
+
+bool CInstance::UseSkeletonCollision() {
+    if (i_maskindex >= 0) {
+        const CSprite* mask = Sprite_Data(i_maskindex);
+        return mask != nullptr && mask->collisionKind == COLLISION_KIND_SKELETON;
+    }
+    if (!CheckSkeletonAnimation()) return false;
+    return Sprite_Data(i_spriteindex)->collisionKind == COLLISION_KIND_SKELETON;
+}
+
+CSkeletonInstance* CInstance::MaskCollisionSkeleton() {
+    const CSprite* mask = i_maskindex >= 0 ? Sprite_Data(i_maskindex) : nullptr;
+    const bool wanted = mask != nullptr && mask->collisionKind == COLLISION_KIND_SKELETON && mask->skeleton != nullptr;
+    if (i_collisionskeleton != nullptr && (!wanted || i_collisionskeleton->m_pSkeletonSprite != mask->skeleton)) {
+        delete i_collisionskeleton;
+        i_collisionskeleton = nullptr;
+        MarkDirty();
+    }
+    if (i_collisionskeleton == nullptr && wanted) {
+        i_collisionskeleton = new CSkeletonInstance(mask->skeleton);
+        MarkDirty();
+    }
+    return i_collisionskeleton;
+}
+
+CSkeletonInstance* CInstance::GetCollisionSkeleton() {
+    if (i_maskindex >= 0) return MaskCollisionSkeleton();
+    const CSprite* sprite = Sprite_Data(i_spriteindex);
+    return sprite != nullptr && sprite->collisionKind == COLLISION_KIND_SKELETON ? SkeletonAnimation() : nullptr;
+}
+
+float CInstance::CollisionImageIndex(bool consume) {
+    const CSprite* mask = i_maskindex >= 0 ? Sprite_Data(i_maskindex) : nullptr;
+    if (mask != nullptr && mask->collisionKind == COLLISION_KIND_SKELETON) return 0.0f;
+    if (!consume) return i_imageindex;
+    const float index = i_imageindex + i_imageadvance;
+    i_imageadvance = 0.0f;
+    return index;
+}
+
+float CInstance::GetImageIndex() {
+    if (!CheckSkeletonAnimation()) return i_imageindex;
+    const CSprite* sprite = Sprite_Data(i_spriteindex);
+    const float frames = static_cast<float>(m_pSkeletonAnimation->FrameCount(sprite, 0));
+    if (frames > 0.0f && i_lastframecount <= 0.0f) {
+        i_lastframecount = frames;
+    } else if (i_lastframecount > 0.0f && frames != i_lastframecount) {
+        const float ratio = frames / i_lastframecount;
+        i_imageindex *= ratio;
+        m_pSkeletonAnimation->m_frame *= ratio;
+        i_lastframecount = frames;
+    }
+    return i_imageindex;
+}
+
+int CInstance::GetImageNumber() {
+    const CSprite* sprite = Sprite_Data(i_spriteindex);
+    if (sprite == nullptr) return 0;
+    if (sprite->type != SPRITE_TYPE_SKELETON) return sprite->numFrames;
+    return SkeletonAnimation() != nullptr ? m_pSkeletonAnimation->FrameCount(sprite, 0) : 0;
+}
+
+// ---------------------------------------------------------------- physics
+
+namespace {
+
+void AddPolygon(CPhysicsFixture* fixture, const CObjectHox& type, float scale, float xscale, float yscale) {
+    fixture->SetPolygonShape();
+    const int count = type.m_physicsShapePointCount;
+    const bool mirrored = xscale * yscale < 0.0f;
+    for (int i = 0; i < count; ++i) {
+        const float* point = type.m_physicsShapePoints + 2 * (mirrored ? count - 1 - i : i);
+        fixture->AddShapePoint(point[0] * scale * xscale, point[1] * scale * yscale);
+    }
+}
+
+void CopyPhysicsSettings(CPhysicsFixture* fixture, const CObjectHox& type) {
+    ZUB_ASSERT(fixture->m_pFixtureDef != NULL);
+    fixture->m_linearDamping = type.m_physicsLinearDamping;
+    fixture->m_angularDamping = type.m_physicsAngularDamping;
+    fixture->m_pFixtureDef->isSensor = type.m_physicsSensor;
+    fixture->m_pFixtureDef->groupIndex = static_cast<int16_t>(type.m_physicsGroup);
+    fixture->m_pFixtureDef->density = type.m_physicsDensity;
+    fixture->m_pFixtureDef->restitution = type.m_physicsRestitution;
+    fixture->m_pFixtureDef->friction = type.m_physicsFriction;
+    fixture->m_awake = type.m_physicsAwake;
+    if (type.m_physicsKinematic) fixture->m_kinematic = true;
+}
+
+}  // namespace
+
+void CInstance::CreatePhysicsBody(CRoom* room) {
+    if (i_object == nullptr || !i_object->m_physicsObject || !Sprite_Exists(i_spriteindex)) return;
+    if (room == nullptr || room->m_pPhysicsWorld == nullptr) return;
+    const CObjectHox& type = *i_object;
+    if (type.m_physicsShapePointCount <= 0 || type.m_physicsShapePoints == nullptr) {
+        dbg_csol.Output("Physics data with no vertices found, ignoring\n");
+        return;
+    }
+    const float scale = room->m_pPhysicsWorld->GetPixelToMetreScale();
+    CPhysicsFixture* fixture = CPhysicsFixtureFactory::CreateFixture();
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+    if (type.m_physicsShape == PHYSICS_SHAPE_BOX || type.m_physicsShape == PHYSICS_SHAPE_POLYGON) {
+        AddPolygon(fixture, type, scale, i_imagescalex, i_imagescaley);
+    } else if (type.m_physicsShape == PHYSICS_SHAPE_CIRCLE) {
+        if (!CircleShapeValid(type, fixture)) return;
+        const float* points = type.m_physicsShapePoints;
+        fixture->SetCircleShape(scale * points[2] * i_imagescalex);
+        offsetX = -points[0] * i_imagescalex;
+        offsetY = -points[1] * i_imagescalex;
+    }
+    CopyPhysicsSettings(fixture, type);
+    room->m_pPhysicsWorld->CreateBody(fixture, this, offsetX, offsetY, true);
+    CPhysicsFixtureFactory::DestroyFixture(fixture->m_id);
+}
+
+// Reports bad circle data, dropping the fixture.
+bool CInstance::CircleShapeValid(const CObjectHox& type, CPhysicsFixture* fixture) const {
+    const char* name = type.m_pName != nullptr ? type.m_pName : "";
+    const bool corrupt = type.m_physicsShapePointCount < 2;
+    const bool uneven = std::fabs(i_imagescalex - i_imagescaley) >= 0.0001f;
+    if (!corrupt && !uneven) return true;
+    CPhysicsFixtureFactory::DestroyFixture(fixture->m_id);
+    if (corrupt)
+        ZubError("Corrupt shape data for %s\n", name);
     else
-        i_flags &= ~INSTANCE_MANAGED;
+        ZubError("Image scale for physics object using circle collision should not vary across axes: %s\n", name);
+    return false;
+}
+
+void CInstance::RebuildPhysicsBody(CRoom* room) {
+    if (i_physicsobject != nullptr && room != nullptr && room->m_pPhysicsWorld != nullptr)
+        room->m_pPhysicsWorld->DestroyBody(i_physicsobject);
+    i_physicsobject = nullptr;
+    if (i_object != nullptr && i_object->m_physicsObject) CreatePhysicsBody(room);
 }

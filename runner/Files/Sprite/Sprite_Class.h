@@ -1,0 +1,139 @@
+// Sprites: frames, origin, bounding box, collision masks and the sprite
+// table. Only what instance motion and collision use so far.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct CSkeletonSprite;
+
+// Rectangle of four floats.
+struct tagZubRECT {
+    float left;
+    float top;
+    float right;
+    float bottom;
+};
+
+// Nine-slice settings: border widths and whether they apply.
+struct CNineSliceData {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    bool enabled = false;
+};
+
+// A keyframe of a sequence track: where it starts and how long it lasts.
+struct CSequenceKeyframe {
+    float m_key;
+    float m_length;
+};
+
+// Track type of a track that shows sprite frames.
+constexpr int SEQUENCE_TRACK_SPRITE_FRAMES = 13;
+
+struct CSequenceBaseTrack {
+    int32_t m_type = 0;
+    std::vector<CSequenceKeyframe> m_keyframes;
+
+    int32_t getKeyframeCount() const { return static_cast<int32_t>(m_keyframes.size()); }
+};
+
+// The sequence a sprite's frames come from; its tracks in order.
+struct CSequence {
+    std::vector<CSequenceBaseTrack> m_tracks;
+};
+
+// Sprite types.
+enum : int32_t { SPRITE_TYPE_BITMAP = 0, SPRITE_TYPE_SKELETON = 2 };
+
+// Collision kinds.
+enum : int32_t {
+    COLLISION_KIND_BOX = 0,
+    COLLISION_KIND_PRECISE = 1,
+    COLLISION_KIND_ROTATED_RECT = 2,
+    COLLISION_KIND_SKELETON = 3,
+};
+
+struct CSprite {
+    // One mask per frame (or one shared): one bit per pixel of the bounding
+    // box, most significant bit first, rows padded to whole bytes.
+    std::vector<std::vector<uint8_t>> masks;
+    CSkeletonSprite* skeleton = nullptr;
+    CSequence* sequence = nullptr;        // owned
+    CNineSliceData* nineSlice = nullptr;  // owned
+    tagZubRECT bbox{};                    // frame pixels, inclusive
+    int32_t numFrames = 0;
+    int32_t width = 1;
+    int32_t height = 1;
+    int32_t xorigin = 0;
+    int32_t yorigin = 0;
+    int32_t index = 0;
+    int32_t type = SPRITE_TYPE_BITMAP;
+    int32_t collisionKind = COLLISION_KIND_PRECISE;
+
+    CSprite() = default;
+    ~CSprite();
+    CSprite(const CSprite&) = delete;
+    CSprite& operator=(const CSprite&) = delete;
+
+    // Nine-slice settings are present and enabled.
+    bool NineSliceEnabled() const { return nineSlice != nullptr && nineSlice->enabled; }
+    // The sequence's first track when it shows sprite frames and has
+    // keyframes; else null.
+    const CSequenceBaseTrack* FramesTrack() const;
+
+    // Bytes of a mask row.
+    int32_t MaskStride() const;
+    int32_t MaskRows() const;
+    // Makes one empty mask per frame for the current box.
+    void CreateEmptyMasks();
+    // Sets the bit of pixel (x, y) of a frame's mask, in frame pixels.
+    void SetMaskPixel(int frame, int x, int y);
+    // The mask of a frame (modulo the mask count); null when there is none.
+    const uint8_t* GetMaskData(int frame) const;
+
+    // The box relative to the origin at a scale.
+    tagZubRECT GetScaledBoundingBox(float xscale, float yscale) const;
+
+    // Whether the frame point (u, v) is solid.
+    bool ColMaskSet(float u, float v, const uint8_t* mask, bool floorIt) const;
+
+    // Per-pixel tests of an instance of this sprite, given its frame, box,
+    // position, scale and angle, against another instance or a shape. The
+    // names beginning with Orig are the compatibility-mode tests.
+    bool PreciseCollision(int frame, const tagZubRECT& box, float x, float y, float xs, float ys, float angle,
+                          const CSprite* other, int otherFrame, const tagZubRECT& otherBox, float ox, float oy,
+                          float oxs, float oys, float oangle) const;
+    bool OrigPreciseCollision(int frame, const tagZubRECT& box, float x, float y, float xs, float ys, float angle,
+                              const CSprite* other, int otherFrame, const tagZubRECT& otherBox, float ox, float oy,
+                              float oxs, float oys, float oangle) const;
+    bool PreciseCollisionPoint(int frame, const tagZubRECT& box, int x, int y, float xs, float ys, float angle,
+                               float px, float py) const;
+    bool OrigPreciseCollisionPoint(int frame, const tagZubRECT& box, int x, int y, float xs, float ys, float angle,
+                                   int px, int py) const;
+    bool PreciseCollisionRectangle(int frame, const tagZubRECT& box, float x, float y, float xs, float ys, float angle,
+                                   const tagZubRECT& rect) const;
+    bool OrigPreciseCollisionRectangle(int frame, const tagZubRECT& box, int x, int y, float xs, float ys, float angle,
+                                       const tagZubRECT& rect) const;
+    bool PreciseCollisionEllipse(int frame, const tagZubRECT& box, int x, int y, float xs, float ys, float angle,
+                                 const tagZubRECT& rect) const;
+    bool PreciseCollisionLine(int frame, const tagZubRECT& box, float x, float y, float xs, float ys, float angle,
+                              float x1, float y1, float x2, float y2) const;
+    bool OrigPreciseCollisionLine(int frame, const tagZubRECT& box, int x, int y, float xs, float ys, float angle,
+                                  int x1, int y1, int x2, int y2) const;
+};
+
+// Number of slots of the sprite table.
+extern int32_t g_NumberOfSprites;
+
+// Empties the sprite table, deleting every sprite.
+void Sprite_Init();
+// Appends a new empty sprite; answers its index.
+int Sprite_AddEmpty();
+// Deletes the sprite of the slot; false when there is none.
+bool Sprite_Delete(int index);
+bool Sprite_Exists(int index);
+// The slot's sprite, or null.
+CSprite* Sprite_Data(int index);
