@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Files/Code/Code_Error.h"
+#include "Files/Code/Code_Method.h"
 
 namespace kez {
 
@@ -302,6 +303,39 @@ Value MethodCall::Invoke(int argc, const ArgRef* const* args) const {
     for (int i = 1; i < argc; ++i) pointers[i - 1] = args[i]->pointer();
     ZubKez_CallMethod(CurrentSelf(), CurrentOther(), result, argc - 1, args[0]->value(), pointers);
     return result;
+}
+
+Value NewCall::Invoke(int argc, const ArgRef* const* args) const {
+    Value result;
+    RValue values[16];
+    for (int i = 0; i < argc; ++i) values[i] = args[i]->value();
+    F_JSNewKezObject(result, CurrentSelf(), CurrentOther(), argc, values);
+    return result;
+}
+
+Value method_value(const Script& script, Inst bound) {
+    Value result;
+    ZubSetScriptRef(&result, script.function(), bound.object());
+    return result;
+}
+
+namespace {
+
+void LinkConstructor(const Script& own, ZubObjectBase* statics) {
+    CInstance* self = CurrentSelf();
+    ZubKez_SetObjectConstructorName(statics, own.name());
+    ZubKez_SetObjectConstructorName(self, own.name());
+    ZubKez_SetStaticObject(self, statics);
+}
+
+}  // namespace
+
+void constructor(const Script& own) { LinkConstructor(own, ZubKez_GetStaticObject(own.index())); }
+
+void constructor(const Script& own, const Script& parent) {
+    ZubObjectBase* statics = ZubKez_GetStaticObject(own.index());
+    ZubKez_CopyStatic(CurrentSelf(), statics, ZubKez_GetStaticObject(parent.index()));
+    LinkConstructor(own, statics);
 }
 
 // ---------------------------------------------------------------- literals and control

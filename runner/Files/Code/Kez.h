@@ -36,6 +36,7 @@
 #include "Files/Code/Code_String.h"
 #include "Files/Code/VM_ContextStack.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Code/VM_Static.h"
 #include "Files/Code/Variable_Access.h"
 #include "Files/Instance/Instance_Class.h"
 #include "Files/Variable/Variable_BuiltIn.h"
@@ -406,6 +407,8 @@ public:
     constexpr Script(PFUNC_KEZ function, const ScriptLink& link) : m_function(function), m_link(link) {}
     Value Invoke(int argc, const ArgRef* const* args) const;
     int index() const { return m_link.id; }
+    const char* name() const { return m_link.name; }
+    PFUNC_KEZ function() const { return m_function; }
     operator Value() const { return Value(m_link.id); }
 
 private:
@@ -419,6 +422,27 @@ struct MethodCall : Callable<MethodCall> {
     Value Invoke(int argc, const ArgRef* const* args) const;
 };
 inline constexpr MethodCall call{};
+
+// `new_(constructor, args...)`: a new struct made by a constructor (a
+// script or a method value).
+struct NewCall : Callable<NewCall> {
+    Value Invoke(int argc, const ArgRef* const* args) const;
+};
+inline constexpr NewCall new_{};
+
+// A script as a method value (a function name used as a value), bound to
+// the target when one is given.
+Value method_value(const Script& script, Inst bound = Inst{});
+
+// The static link at the start of a constructor's body; with a parent, after
+// `inherit(parent, args...)` ran the parent constructor on self.
+void constructor(const Script& own);
+void constructor(const Script& own, const Script& parent);
+template <typename... A>
+void inherit(const Script& parent, const A&... args) {
+    ZubKez_PrepareInheritanceCall();
+    parent(args...);
+}
 
 // --- literals and control ------------------------------------------------------
 

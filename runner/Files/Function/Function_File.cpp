@@ -1,97 +1,122 @@
 #include "Files/Function/Function_File.h"
 
+#include <json-c/json.h>
+
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "Files/Code/Code_Array.h"
+#include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_String.h"
-#include "Files/Code/Code_Variable.h"
+#include "Files/Code/Javascript_Objects.h"
+#include "Files/Function/Function_Resource.h"
 #include "Files/Instance/ZubObject.h"
 
 namespace {
 
-// The encoder until the JSON layer exists: numbers, strings, booleans,
-// arrays and structs, in json-c's plain form; anything else is null.
-void AppendJson(std::string& out, const RValue& value);
+// Keeps a container in the visited set for the lifetime of the guard.
+struct VisitGuard {
+    void* thing;
+    explicit VisitGuard(void* t) : thing(t) { STRING_AddVisited(thing); }
+    ~VisitGuard() { STRING_RemoveVisited(thing); }
+    VisitGuard(const VisitGuard&) = delete;
+    VisitGuard& operator=(const VisitGuard&) = delete;
+};
 
-void AppendNumber(std::string& out, double number) {
+json_object* EncodeNumber(double number) {
+    if (std::isnan(number)) return json_object_new_string("@@nan$$");
+    if (std::isinf(number)) return json_object_new_string(number < 0 ? "@@-infinity$$" : "@@infinity$$");
+    return json_object_new_double(number);
+}
+
+json_object* EncodeInt64(int64_t number) {
+    if (number >= -2147483647 && number <= 2147483646) return json_object_new_int(static_cast<int32_t>(number));
+    const auto asDouble = static_cast<double>(number);
+    if (asDouble >= -9223372036854775808.0 && asDouble < 9223372036854775808.0 &&
+        static_cast<int64_t>(asDouble) == number)
+        return json_object_new_double(asDouble);
+    char text[48];
+    std::snprintf(text, sizeof text, "@i64@%" PRIx64 "$i64$", static_cast<uint64_t>(number));
+    return json_object_new_string(text);
+}
+
+json_object* EncodeString(const RValue* value) {
+    const char* text = value->pRefString != nullptr ? value->pRefString->get() : nullptr;
+    return json_object_new_string(text != nullptr ? text : "");
+}
+
+json_object* EncodePointer(const void* pointer) {
+    if (pointer == nullptr) return nullptr;
     char text[32];
-    snprintf(text, sizeof text, "%.17g", number);
-    out += text;
-    if (std::strpbrk(text, ".eEn") == nullptr) out += ".0";
+    std::snprintf(text, sizeof text, "%p", pointer);
+    return json_object_new_string(text);
 }
 
-void AppendString(std::string& out, const char* text) {
-    out += '"';
-    for (const char* c = text; *c != '\0'; ++c) {
-        switch (*c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '/': out += "\\/"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(*c) < 0x20) {
-                char escape[8];
-                snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(*c));
-                out += escape;
-            } else {
-                out += *c;
-            }
-        }
+// "@ref type(name)" for assets, "@ref type(index)" for containers,
+// instances and engine records, "@ref type" for anything else.
+json_object* EncodeReference(const RValue* value) {
+    const auto code = static_cast<uint32_t>(static_cast<uint64_t>(value->v64) >> 32);
+    const int32_t index = value->v32;
+    const uint32_t category = code >> 24;
+    char text[256];
+    if (category == REFCAT_ASSET) {
+        const char* name = index >= 0 ? ResourceGetName(index, static_cast<int>(code & 0xFFFFFF)) : nullptr;
+        if (name == nullptr || std::strcmp(name, "<undefined>") == 0) name = "-1";
+        std::snprintf(text, sizeof text, "@ref %s(%s)", RefName(code), name);
+    } else if (category == 2 || category == 4 || category == 8) {
+        std::snprintf(text, sizeof text, "@ref %s(%d)", RefName(code), index);
+    } else {
+        std::snprintf(text, sizeof text, "@ref %s", RefName(code));
     }
-    out += '"';
+    return json_object_new_string(text);
 }
 
-void AppendArray(std::string& out, const RefDynamicArrayOfRValue* array) {
-    out += '[';
-    for (int i = 0; array != nullptr && i < array->length; ++i) {
-        if (i > 0) out += ',';
-        AppendJson(out, array->m_Array[i]);
-    }
-    out += ']';
+json_object* EncodeArrayOnce(const RValue* value) {
+    if (value->pArray == nullptr || STRING_HasBeenVisited(value->pArray)) return nullptr;
+    VisitGuard visit(value->pArray);
+    return EncodeArray(value);
 }
 
-void AppendStruct(std::string& out, const ZubObjectBase* object) {
-    out += '{';
-    bool first = true;
-    const StructVarsMap* members = object != nullptr ? object->m_zubvarsMap : nullptr;
-    for (int i = 0; members != nullptr && i < members->m_curSize; ++i) {
-        const StructVarsMap::Element& element = members->m_elements[i];
-        if (element.hash == 0) continue;
-        if (!first) out += ',';
-        first = false;
-        AppendString(out, Code_Variable_Find_Name(nullptr, element.k));
-        out += ':';
-        AppendJson(out, *element.v);
-    }
-    out += '}';
-}
-
-void AppendJson(std::string& out, const RValue& value) {
-    switch (value.Kind()) {
-    case VALUE_REAL: AppendNumber(out, value.val); break;
-    case VALUE_INT32: out += std::to_string(value.v32); break;
-    case VALUE_INT64: out += std::to_string(value.v64); break;
-    case VALUE_BOOL: out += value.val != 0.0 ? "true" : "false"; break;
-    case VALUE_STRING:
-        AppendString(out, value.pRefString != nullptr && value.pRefString->get() != nullptr ? value.pRefString->get() : "");
-        break;
-    case VALUE_ARRAY: AppendArray(out, value.pArray); break;
-    case VALUE_OBJECT: AppendStruct(out, value.pObj); break;
-    default: out += "null"; break;
-    }
+json_object* EncodeObjectOnce(const RValue* value) {
+    if (value->pObj == nullptr || STRING_HasBeenVisited(value->pObj)) return nullptr;
+    VisitGuard visit(value->pObj);
+    return EncodeObject(value->pObj);
 }
 
 }  // namespace
 
+json_object* EncodeValue(const char*, const RValue* value) {
+    switch (value->Kind()) {
+    case VALUE_REAL: return EncodeNumber(value->val);
+    case VALUE_STRING: return EncodeString(value);
+    case VALUE_ARRAY: return EncodeArrayOnce(value);
+    case VALUE_PTR: return EncodePointer(value->ptr);
+    case VALUE_OBJECT: return EncodeObjectOnce(value);
+    case VALUE_INT32: return json_object_new_int(value->v32);
+    case VALUE_INT64: return EncodeInt64(value->v64);
+    case VALUE_BOOL: return json_object_new_boolean(value->val != 0.0);
+    case VALUE_REF: return EncodeReference(value);
+    default: return nullptr;
+    }
+}
+
+json_object* EncodeArray(const RValue* arrayValue) {
+    json_object* json = json_object_new_array();
+    const RefDynamicArrayOfRValue* array = arrayValue->pArray;
+    for (int i = 0; array != nullptr && i < array->length; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%d", i);
+        json_object_array_add(json, EncodeValue(name, &array->m_Array[i]));
+    }
+    return json;
+}
+
 void F_JsonEncodeExt(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-    std::string text;
-    if (argc > 0) AppendJson(text, args[0]);
-    ZubCreateString(&result, text.c_str());
+    json_object* json = argc > 0 ? EncodeValue(nullptr, &args[0]) : nullptr;
+    const bool pretty = argc > 1 && BOOL_RValue(&args[1]);
+    const int format = pretty ? JSON_C_TO_STRING_PRETTY : JSON_C_TO_STRING_PLAIN;
+    ZubCreateString(&result, json_object_to_json_string_ext(json, format));
+    json_object_put(json);
 }

@@ -4,7 +4,11 @@
 #include <memory>
 #include <vector>
 
+#include "Files/Code/Code_Method.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Code/VM_Static.h"
+
+ZubObjectBase* JS_Standard_Builtin_Function_Prototype = nullptr;
 
 namespace {
 
@@ -54,6 +58,12 @@ bool Script_Exists(int index) {
     return Script_Data(index) != nullptr;
 }
 
+CScript* Script_FindCompileIndex(int codeIndex) {
+    for (const auto& script : Scripts())
+        if (script->m_codeIndex == codeIndex) return script.get();
+    return nullptr;
+}
+
 CScript* Script_FindCallZubC(void (*function)()) {
     for (const auto& script : Scripts())
         if (script->m_compiled != nullptr && script->m_compiled->pFunc == function) return script.get();
@@ -67,6 +77,10 @@ bool Script_Perform(int index, CInstance* self, CInstance* other, int argc, RVal
     return PerformBuiltin(index, self, other, argc, result, args);
 }
 
+void Script_Prepare() {
+    if (JS_Standard_Builtin_Function_Prototype == nullptr) JS_Standard_Builtin_Function_Prototype = CreateMethodPrototype();
+}
+
 int Script_Add(const char* name, CompiledFunctionEntry* compiled) {
     auto script = std::make_unique<CScript>(name);
     script->m_compiled = compiled;
@@ -74,4 +88,9 @@ int Script_Add(const char* name, CompiledFunctionEntry* compiled) {
     return Script_Number() - 1;
 }
 
-void Script_Free() { Scripts().clear(); }
+void Script_Free() {
+    Scripts().clear();
+    Method_Forget();
+    Static_Forget();
+    JS_Standard_Builtin_Function_Prototype = nullptr;
+}

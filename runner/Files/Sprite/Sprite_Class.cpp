@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Files/Code/ZubRValue.h"
 #include "Files/Run/Run_Handle_Collision.h"
@@ -408,4 +409,13 @@ bool Sprite_Exists(int index) { return Sprite_Data(index) != nullptr; }
 CSprite* Sprite_Data(int index) {
     if (index < 0 || index >= g_NumberOfSprites) return nullptr;
     return SpriteItems()[static_cast<size_t>(index)];
+}
+
+int Sprite_Find(const char* name) {
+    if (name == nullptr) return -1;
+    for (int index = 0; index < g_NumberOfSprites; ++index) {
+        const CSprite* sprite = Sprite_Data(index);
+        if (sprite != nullptr && sprite->name != nullptr && std::strcmp(sprite->name, name) == 0) return index;
+    }
+    return -1;
 }

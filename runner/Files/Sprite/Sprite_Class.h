@@ -63,6 +63,7 @@ struct CSprite {
     CSkeletonSprite* skeleton = nullptr;
     CSequence* sequence = nullptr;        // owned
     CNineSliceData* nineSlice = nullptr;  // owned
+    const char* name = nullptr;           // not owned
     tagZubRECT bbox{};                    // frame pixels, inclusive
     int32_t numFrames = 0;
     int32_t width = 1;
@@ -137,3 +138,5 @@ bool Sprite_Delete(int index);
 bool Sprite_Exists(int index);
 // The slot's sprite, or null.
 CSprite* Sprite_Data(int index);
+// The index of the sprite with that name, or -1.
+int Sprite_Find(const char* name);
