@@ -1,6 +1,8 @@
 // Main-loop state shared with the rest of the engine.
 #pragma once
 
+#include "Files/Run/Run_Event_Names.h"
+
 // Number of the current game frame.
 extern int g_GlobalGameFrame;
 
@@ -8,9 +10,6 @@ extern int g_GlobalGameFrame;
 extern int Current_Event_Type;
 extern int Current_Event_Number;
 extern int Current_Action_Index;
-
-// The display text of an event.
-const char* Get_Event_Name(int type, int number);
 
 // Shuts the engine down.
 void Quit();
