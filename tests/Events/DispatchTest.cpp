@@ -123,6 +123,7 @@ protected:
         Script_Free();
         Run_Room = nullptr;
         New_Room = -1;
+        g_pLLVMVars = nullptr;
     }
 
     struct Handler {
