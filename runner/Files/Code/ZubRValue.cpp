@@ -14,8 +14,6 @@
 #include "Files/Code/Code_String.h"
 #include "Platform/MemoryManager.h"
 
-double g_KezMathEpsilon = 0.00001;
-
 namespace {
 
 const char kDivideByZero[] = "divide by zero";
