@@ -2,6 +2,7 @@
 
 int CLayerManager::ms_buildCalls = 0;
 uint32_t CLayerManager::ms_lastLayersOffset = 0;
+std::vector<CInstance*> g_InstanceChangeDepth;
 
 void CLayerManager::BuildRoomLayerRunList(CRoom*, uint32_t layersOffset) {
     ++ms_buildCalls;

@@ -3,8 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct CRoom;
+struct CInstance;
+
+// Instances whose depth changed, each once, re-sorted at the next pass.
+extern std::vector<CInstance*> g_InstanceChangeDepth;
 
 struct CLayerManager {
     static int ms_buildCalls;

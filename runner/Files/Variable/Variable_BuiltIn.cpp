@@ -1,7 +1,9 @@
 #include "Files/Variable/Variable_BuiltIn.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "Files/Code/Code_Global.h"
 #include "Files/Code/Code_String.h"
 #include "Files/Platform/Platform_Services.h"
 
@@ -56,8 +58,23 @@ const char* Variable_BuiltIn_Find_Name(int id) {
     return builtin_variables[id].f_name;
 }
 
+void CreateNameFile() {
+    FILE* file = std::fopen("vnames.txt", "w");
+    if (file == nullptr) return;
+    for (int i = 0; i < builtin_numb; ++i) {
+        const RVariableRoutine& routine = builtin_variables[i];
+        if (routine.f_name == nullptr) {
+            ShowMessage("builtin_variables[i].f_name != NULL");
+            continue;
+        }
+        std::fprintf(file, routine.f_canset ? "%s\n" : "%s*\n", routine.f_name);
+    }
+    std::fclose(file);
+}
+
 void INITIALIZE_Variable_BuiltIn() {
-    FINALIZE_Variable_Main();
+    delete g_builtinVarLookup;
+    ClearTable();
     g_builtinVarLookup = new CHashMap<const char*, int, 3>();
     g_nStartGlobalVariables = 0;
 }
@@ -67,4 +84,5 @@ void FINALIZE_Variable_Main() {
     delete g_builtinVarLookup;
     g_builtinVarLookup = nullptr;
     ClearTable();
+    Variable_Global_Free();
 }

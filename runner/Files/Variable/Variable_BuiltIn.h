@@ -35,7 +35,19 @@ int Variable_BuiltIn_Find(const char* name);
 // The name of a built-in id, or "<unknown built-in variable>".
 const char* Variable_BuiltIn_Find_Name(int id);
 
-// A new empty lookup and an empty table.
+// A new empty lookup and an empty table; the engine then registers the
+// built-ins with InitLocalVariables and InitGlobalVariables, in that order.
 void INITIALIZE_Variable_BuiltIn();
-// Frees every record's name, the lookup, and empties the table.
+// Registers the per-instance built-ins.
+void InitLocalVariables();
+// Marks the start of the global built-ins and registers them.
+void InitGlobalVariables();
+// Writes "vnames.txt": each name in id order, "*" after read-only ones.
+void CreateNameFile();
+
+constexpr int MAX_SCRIPT_ARGUMENTS = 16;
+// The argument block of the running script call.
+extern RValue Argument[MAX_SCRIPT_ARGUMENTS];
+// Frees every record's name, the lookup and the globalvar declarations,
+// and empties the table.
 void FINALIZE_Variable_Main();
