@@ -211,7 +211,12 @@ Decimal ShortestDecimal(double magnitude) {
     const char* p = text;
     for (; p < written.ptr && *p != 'e'; ++p)
         if (*p != '.') decimal.digits[decimal.count++] = *p;
-    decimal.point = std::atoi(p + 1) + 1;
+    // to_chars writes no terminator: read the exponent within what it wrote.
+    int exponent = 0;
+    const char* digits = p + 1;
+    if (digits < written.ptr && *digits == '+') ++digits;
+    std::from_chars(digits, written.ptr, exponent);
+    decimal.point = exponent + 1;
     return decimal;
 }
 
