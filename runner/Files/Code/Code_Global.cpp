@@ -7,6 +7,7 @@
 #include "Files/Code/Code_Array.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Serialise.h"
 #include "Files/Code/Code_Method.h"
 #include "Files/Code/Code_String.h"
 #include "Files/Code/Code_Variable.h"
@@ -24,8 +25,6 @@ constexpr size_t kInitialDeclarations = 10000;
 constexpr size_t kDeclarationStep = 1000;
 constexpr uint32_t kFirstWriteFlags = ERV_Enumerable | ERV_Configurable | ERV_Writable;
 constexpr const char* kFormatChanged = "Save game format has changed";
-// Deepest array nesting a saved value may have.
-constexpr int kMaxValueDepth = 256;
 // Smallest record of a member: its slot id and a kind word.
 constexpr int32_t kMinMemberBytes = 8;
 
@@ -88,44 +87,6 @@ void WriteField(IBuffer* buffer, eBuffer_Type type, uint32_t kind, int64_t paylo
 
 void WriteInt(IBuffer* buffer, int32_t value) { WriteField(buffer, buffer_s32, VALUE_INT32, value); }
 
-void WriteReal(IBuffer* buffer, double value) {
-    RValue field{};
-    field.val = value;
-    field.kind = VALUE_REAL;
-    buffer->Write(buffer_f64, &field);
-}
-
-void WriteValue(IBuffer* buffer, const RValue* value);
-
-void WriteArray(IBuffer* buffer, const RValue* value) {
-    RefDynamicArrayOfRValue* array = value->pArray;
-    const int32_t length = array != nullptr ? array->length : 0;
-    WriteInt(buffer, length);
-    for (int i = 0; i < length; ++i) WriteValue(buffer, &array->m_Array[i]);
-}
-
-void WriteValue(IBuffer* buffer, const RValue* value) {
-    WriteField(buffer, buffer_u32, VALUE_INT64, value->kind);
-    switch (value->Kind()) {
-    case VALUE_REAL:
-    case VALUE_BOOL: WriteReal(buffer, value->val); break;
-    case VALUE_STRING:
-        buffer->Write(value->pRefString != nullptr ? value->pRefString->get() : nullptr);
-        break;
-    case VALUE_ARRAY: WriteArray(buffer, value); break;
-    case VALUE_PTR:
-    case VALUE_INT64:
-    case VALUE_REF: WriteField(buffer, buffer_u64, VALUE_INT64, value->v64); break;
-    case VALUE_INT32: WriteInt(buffer, value->v32); break;
-    default: break;
-    }
-}
-
-bool IsKnownKind(uint32_t kind) {
-    const uint32_t low = kind & MASK_KIND_RVALUE;
-    return low <= VALUE_REF || low == VALUE_UNSET;
-}
-
 // Reads a saved section, refusing anything the bytes left cannot hold.
 class SaveReader {
 public:
@@ -149,57 +110,10 @@ public:
     }
 
     // One value record into a fresh value.
-    bool ReadValue(RValue* out, int depth) {
-        MakeUnset(out);
-        int32_t kind = 0;
-        if (!ReadInt(&kind) || !IsKnownKind(static_cast<uint32_t>(kind))) return false;
-        out->kind = static_cast<uint32_t>(kind);
-        switch (out->Kind()) {
-        case VALUE_REAL:
-        case VALUE_BOOL: return ReadPayload(buffer_f64, out);
-        case VALUE_STRING: return ReadString(out);
-        case VALUE_ARRAY: return ReadArray(out, depth);
-        case VALUE_PTR:
-        case VALUE_INT64:
-        case VALUE_REF: return ReadPayload(buffer_u64, out);
-        case VALUE_INT32: return ReadInt(&out->v32);
-        default: return true;
-        }
-    }
+    bool ReadValue(RValue* out) { return RValue_DeSerialise(m_buffer, out); }
 
 private:
     IBuffer* m_buffer;
-
-    bool ReadPayload(eBuffer_Type type, RValue* out) {
-        RValue field{};
-        if (m_buffer->Read(type, &field) != 0) return false;
-        out->v64 = field.v64;
-        return true;
-    }
-
-    bool ReadString(RValue* out) {
-        out->kind = VALUE_UNDEFINED;
-        if (BytesLeft() == 0) return false;
-        char* text = m_buffer->ReadString();
-        ZubCreateString(out, text);
-        ZubStrFree(text);
-        return true;
-    }
-
-    bool ReadArray(RValue* out, int depth) {
-        out->pArray = ARRAY_RefAlloc();
-        out->kind = VALUE_ARRAY;
-        int32_t length = 0;
-        if (depth >= kMaxValueDepth || !ReadCount(4, &length)) return false;
-        for (int32_t i = 0; i < length; ++i) {
-            RValue element;
-            const bool ok = ReadValue(&element, depth + 1);
-            AddRValueToArray(out->pArray, &element);
-            FREE_RValue(&element);
-            if (!ok) return false;
-        }
-        return true;
-    }
 };
 
 // A global read back from a save, released unless it is stored.
@@ -246,7 +160,7 @@ bool ReadMembers(SaveReader& reader, SavedGlobals* saved) {
     for (int32_t i = 0; i < saved->memberCount; ++i) {
         SavedMember& member = saved->members[static_cast<size_t>(i)];
         if (!reader.ReadInt(&member.id) || !IsLoadableSlot(member.id)) return false;
-        if (!reader.ReadValue(&member.value, 0)) return false;
+        if (!reader.ReadValue(&member.value)) return false;
     }
     return true;
 }
@@ -371,7 +285,7 @@ void Variable_Global_Serialise(IBuffer* buffer) {
         MakeUnset(&value);
         Variable_Global_GetVar(element.k, ARRAY_INDEX_NO_INDEX, &value, false, false);
         WriteInt(buffer, element.k);
-        WriteValue(buffer, &value);
+        RValue_Serialise(buffer, &value);
         FREE_RValue(&value);
     }
 }

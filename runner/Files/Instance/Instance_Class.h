@@ -11,6 +11,8 @@ struct CInstanceIdMap;
 struct CSkeletonInstance;
 struct CPhysicsObject;
 struct CPhysicsFixture;
+class IBuffer;
+struct tagIConsole;
 
 // Bits of i_flags.
 enum : uint32_t {
@@ -227,6 +229,14 @@ struct CInstance : ZubObjectBase {
 
     // Becomes a copy of the source.
     void Assign(CInstance* source, bool addToObjectLists);
+
+    // Saved-game record: the fields, then the member variables.
+    void Serialise(IBuffer* buffer);
+    // Reads a record written by Serialise. False, with the instance
+    // unchanged, for a record the buffer's bytes cannot hold.
+    bool DeSerialise(IBuffer* buffer, bool addToObjectLists);
+    // Readable text of the fields and the set member variables.
+    void Dump(tagIConsole* console);
 
     int32_t GetTimer(int index) const;
     void SetTimer(int index, int32_t value);
