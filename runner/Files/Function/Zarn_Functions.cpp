@@ -10,14 +10,18 @@
 #include <vector>
 
 #include "Files/Base/Utf8.h"
+#include "Files/Code/Code_Array.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_String.h"
+#include "Files/Function/Function_Array.h"
 #include "Files/IO/LoadSave.h"
+#include "Files/Runner/Runner_Main.h"
 #include "Files/Support/DS_Core.h"
 #include "Files/Support/DS_Map.h"
 #include "Files/Support/Support_Encoding.h"
 #include "Files/Support/Support_Hash.h"
+#include "Platform/Console.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/Timing.h"
 
@@ -60,9 +64,9 @@ bool IsDevice(int device) { return device >= 0 && device < MAX_MOUSE_DEVICES; }
 // made during GUI drawing has nothing to recompute.
 void ApplyGUIChange() {}
 
-int32_t GUISize(int32_t requested, int32_t applicationSize, float scale) {
+int32_t GUISize(int32_t requested, int32_t applicationSize, int32_t windowSize, float scale) {
     int32_t size = requested;
-    if (size < 0) size = (g_ApplicationSurface == NO_SURFACE || g_GUI_Maximise) ? g_DeviceWidth : applicationSize;
+    if (size < 0) size = (g_ApplicationSurface == NO_SURFACE || g_GUI_Maximise) ? windowSize : applicationSize;
     if (scale == 0.0f) scale = 1.0f;
     return static_cast<int32_t>(static_cast<float>(size) / scale);
 }
@@ -176,10 +180,37 @@ void SetVirtualKeyFlags(RValue* args, uint16_t set, uint16_t keep) {
     key.flags = static_cast<uint16_t>((key.flags & keep) | set);
 }
 
-}  // namespace
+double Flag(bool on) { return on ? 1.0 : 0.0; }
 
-// This platform has no constants of its own.
-void InitZarnFunctionConstants() {}
+// Exactly two arguments, at least one of them a string.
+bool CheckCloudArguments(int argc, RValue* args) {
+    if (argc != 2) {
+        ZubErrorC("Illegal argument count");
+        return false;
+    }
+    if (args[0].Kind() != VALUE_STRING && args[1].Kind() != VALUE_STRING) {
+        ZubErrorC("Illegal argument type");
+        return false;
+    }
+    return true;
+}
+
+void CloudStringSave(RValue& result, const char* data, const char* description) {
+    SetReal(result, g_HTTP_ID);
+    Cloud_String_Save(data, description, CloudFuncAsync);
+}
+
+void AddTextOrZero(CDS_Map* map, const char* key, const std::string* text) {
+    map->Add(key, 0.0, text != nullptr ? text->c_str() : nullptr);
+}
+
+void CheckMouseButton(RValue& result, CInstance* self, CInstance* other, RValue* args,
+                      void (*check)(RValue&, CInstance*, CInstance*, int, int)) {
+    const int device = ZubGetInt32(args, 0);
+    check(result, self, other, ZubGetInt32(args, 1), device);
+}
+
+}  // namespace
 
 int32_t GetRawMouseX(int device) { return IsDevice(device) ? g_MousePosX[device] : 0; }
 int32_t GetRawMouseY(int device) { return IsDevice(device) ? g_MousePosY[device] : 0; }
@@ -210,6 +241,8 @@ void ConvertZubWCharToUint16(const char* text, int, uint16_t* out) {
     }
     *out = 0;
 }
+
+int zub_strnicmp(const char* a, const char* b, size_t n) { return strncasecmp(a, b, n); }
 
 std::string MD5Hex(const void* data, size_t length) {
     MD5_CTX ctx;
@@ -249,11 +282,14 @@ void F_OsGetInfo(RValue& result, CInstance*, CInstance*, int, RValue*) {
     AddInfoText(map, "gl_renderer_string", GetGLRendererString());
     AddInfoText(map, "gl_version_string", GetGLVersionString());
     const int32_t index = DS_MapCreate(map);
+    char* udid = nullptr;
+    ZubUDID(&udid);
     {
         DS_AutoMutex lock;
-        if (std::strcmp(GetUDID(), UDID_NOT_SUPPORTED) != 0) AddInfoText(map, "udid", GetUDID());
+        if (std::strcmp(udid, UDID_NOT_SUPPORTED) != 0) AddInfoText(map, "udid", udid);
         map->Add("is64bit", 1.0, nullptr);
     }
+    ZubFree(udid);
     DS_MakeHandle(&result, REF_DS_MAP, index);
 }
 
@@ -380,11 +416,11 @@ void F_DisplaySetGUIMaximise(RValue&, CInstance*, CInstance*, int argc, RValue* 
 }
 
 void F_DisplayGetGUIWidth(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    SetReal(result, GUISize(g_GUI_Width, g_ApplicationWidth, g_GUI_X_Scale));
+    SetReal(result, GUISize(g_GUI_Width, g_ApplicationWidth, g_DeviceWidth, g_GUI_X_Scale));
 }
 
 void F_DisplayGetGUIHeight(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    SetReal(result, GUISize(g_GUI_Height, g_ApplicationHeight, g_GUI_Y_Scale));
+    SetReal(result, GUISize(g_GUI_Height, g_ApplicationHeight, g_DeviceHeight, g_GUI_Y_Scale));
 }
 
 void F_DeviceMouseRawX(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -445,4 +481,148 @@ void F_OsIsNetworkConnected(RValue& result, CInstance*, CInstance*, int argc, RV
         return;
     }
     result.val = NetworkState(mode) == NETWORK_CONNECTED ? 1.0 : 0.0;
+}
+
+int CloudFuncAsync(HTTP_REQ_CONTEXT* context, void*, int* map) {
+    const int32_t size = context->nDownloadBufferSize;
+    const int32_t offset = context->nDownloadOffset;
+    const char* buffer = context->m_pDownloadBuffer;
+    dbg_csol.Output("CloudFuncAsync. nDownloadBufferSize: %d. nDownloadOffset: %d. Buffer: %s.\n", size, offset,
+                    buffer);
+    const std::string head(buffer, static_cast<size_t>(offset));
+    const std::string tail = size > offset ? std::string(buffer + offset, static_cast<size_t>(size - offset)) : "";
+    const std::string* tailText = size > offset ? &tail : nullptr;
+    const int32_t status = context->m_status;
+    CDS_Map* result = new CDS_Map();
+    result->Add("id", context->m_id, nullptr);
+    AddTextOrZero(result, "errorString", status < 0 ? tailText : nullptr);
+    AddTextOrZero(result, "resultString", status == 0 ? tailText : nullptr);
+    result->Add("status", status, nullptr);
+    AddTextOrZero(result, "description", status >= 0 ? &head : nullptr);
+    *map = DS_MapCreate(result);
+    return ASYNC_EVENT_CLOUD;
+}
+
+void F_Zarn_CloudStringSave(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+    SetReal(result, 0.0);
+    if (!CheckCloudArguments(argc, args)) return;
+    CloudStringSave(result, ZubGetString(args, 0), ZubGetString(args, 1));
+}
+
+void F_Zarn_CloudFileSave(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+    SetReal(result, 0.0);
+    if (!CheckCloudArguments(argc, args)) return;
+    const char* name = ZubGetString(args, 0);
+    std::vector<uint8_t> bytes;
+    if (!ReadNamedFile(name, &bytes)) {
+        dbg_csol.Output("ERROR!!! :: Failed to open file: %s\n", name);
+        return;
+    }
+    bytes.push_back(0);
+    CloudStringSave(result, reinterpret_cast<const char*>(bytes.data()), ZubGetString(args, 1));
+}
+
+void F_Zarn_CloudSynchronise(RValue& result, CInstance*, CInstance*, int, RValue*) {
+    SetReal(result, g_HTTP_ID);
+    Cloud_Synchronise(CloudFuncAsync);
+}
+
+void F_Zarn_LeaveRating(RValue&, CInstance*, CInstance*, int, RValue* args) {
+    LeaveRating(ZubGetString(args, 0), ZubGetString(args, 1), ZubGetString(args, 2), ZubGetString(args, 3));
+}
+
+void F_Zarn_GetConfig(RValue& result, CInstance*, CInstance*, int, RValue*) { ZubCreateString(&result, g_pZarnConfig); }
+void F_Zarn_GetDPIX(RValue& result, CInstance*, CInstance*, int, RValue*) { SetReal(result, GetDPIX()); }
+void F_Zarn_GetDPIY(RValue& result, CInstance*, CInstance*, int, RValue*) { SetReal(result, GetDPIY()); }
+void F_Zarn_IsKeypadOpen(RValue& result, CInstance*, CInstance*, int, RValue*) { SetReal(result, Flag(g_fKeypadOpen)); }
+void F_Zarn_GetTiltX(RValue& result, CInstance*, CInstance*, int, RValue*) { SetReal(result, g_AccelX); }
+void F_Zarn_GetTiltY(RValue& result, CInstance*, CInstance*, int, RValue*) { SetReal(result, g_AccelY); }
+void F_Zarn_GetTiltZ(RValue& result, CInstance*, CInstance*, int, RValue*) { SetReal(result, g_AccelZ); }
+void F_Zarn_OSHasFocus(RValue& result, CInstance*, CInstance*, int, RValue*) {
+    SetReal(result, Flag(F_WindowHasFocus()));
+}
+
+void F_Zarn_MouseCheckButton(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
+    CheckMouseButton(result, self, other, args, F_CheckMouseButton_Common);
+}
+
+void F_Zarn_MouseCheckButtonPressed(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
+    CheckMouseButton(result, self, other, args, F_CheckMouseButtonPressed_Common);
+}
+
+void F_Zarn_MouseCheckButtonReleased(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
+    CheckMouseButton(result, self, other, args, F_CheckMouseButtonReleased_Common);
+}
+
+void F_Zarn_MouseX(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+    SetReal(result, GR_Window_Views_Mouse_Get_X(ZubGetInt32(args, 0)));
+}
+
+void F_Zarn_MouseY(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+    SetReal(result, GR_Window_Views_Mouse_Get_Y(ZubGetInt32(args, 0)));
+}
+
+void F_Zarn_PowersaveEnable(RValue&, CInstance*, CInstance*, int, RValue* args) {
+    ZubPowersaveEnable(ZubGetBool(args, 0));
+}
+
+void F_Zarn_LockOrientation(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+    SetReal(result, 0.0);
+    if (ZubGetInt32(args, 0) > 0) {
+        const int code = GetOrientation();
+        RestrictOrientation(code == 0, code == 1, code == 2, code == 3);
+        return;
+    }
+    RestrictOrientation(g_DefaultOrient_landscape, g_DefaultOrient_portrait, g_DefaultOrient_landscapeFlipped,
+                        g_DefaultOrient_portraitFlipped);
+}
+
+void F_Zarn_SetLockOrientation(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+    SetReal(result, 0.0);
+    RestrictOrientation(ZubGetBool(args, 0), ZubGetBool(args, 1), false, false);
+}
+
+void F_KezReleaseMode(RValue&, CInstance*, CInstance*, int, RValue* args) {
+    const bool debug = ZubGetReal(args, 0) < 0.5;
+    if (!g_fDoWallpaper) SetDebugMode(debug);
+}
+
+void F_KezApplicationSurfaceDrawEnable(RValue&, CInstance*, CInstance*, int, RValue* args) {
+    g_Application_Surface_Autodraw = ZubGetReal(args, 0) > 0.5;
+}
+
+void F_KezApplicationSurfaceIsDrawEnabled(RValue& result, CInstance*, CInstance*, int, RValue*) {
+    SetReal(result, Flag(g_Application_Surface_Autodraw));
+}
+
+void F_AppSurfaceEnable(RValue&, CInstance*, CInstance*, int, RValue* args) {
+    if (g_AppSurfaceEnabled) {
+        g_OldApplicationWidth = g_ApplicationWidth;
+        g_OldApplicationHeight = g_ApplicationHeight;
+    }
+    g_AppSurfaceEnabled = ZubGetReal(args, 0) > 0.5;
+}
+
+void F_AppSurfaceIsEnabled(RValue& result, CInstance*, CInstance*, int, RValue*) {
+    SetReal(result, Flag(g_AppSurfaceEnabled));
+}
+
+void F_ApplicationGetPos(RValue& result, CInstance*, CInstance*, int, RValue*) {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    Get_FullScreenOffset(&left, &top, &right, &bottom);
+    CreateArray(&result, 4, static_cast<double>(left), static_cast<double>(top), static_cast<double>(right),
+                static_cast<double>(bottom));
+}
+
+void F_debug_input_record(RValue&, CInstance*, CInstance*, int, RValue* args) {
+    g_pInputSink->StartRecording(ZubGetInt32(args, 0));
+}
+
+void F_debug_input_save(RValue&, CInstance*, CInstance*, int, RValue* args) {
+    g_pInputSink->SaveRecording(ZubGetString(args, 0));
+}
+
+void F_debug_input_playback(RValue&, CInstance*, CInstance*, int, RValue* args) {
+    g_pInputSink->LoadPlaybackBuffer(ZubGetString(args, 0));
+    g_pInputSink->StartPlayback();
 }

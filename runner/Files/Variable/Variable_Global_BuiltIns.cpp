@@ -13,6 +13,7 @@
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_String.h"
+#include "Files/Function/Zarn_Functions.h"
 #include "Files/Instance/Instance_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Event.h"
@@ -270,7 +271,7 @@ bool SV_RoomCaption(CInstance*, int, RValue* value) {
 }
 
 bool GV_RoomSpeed(CInstance*, int, RValue* out) {
-    SetReal(out, g_GameTimerFrameRate);
+    SetReal(out, g_GameTimer.GetFPS());
     return true;
 }
 
@@ -279,7 +280,7 @@ bool SV_RoomSpeed(CInstance*, int, RValue* value) {
         ZubError("Trying to set the room speed to a value <= 0.");
         return false;
     }
-    g_GameTimerFrameRate = REAL_RValue_Ex(value);
+    g_GameTimer.SetFrameRate(REAL_RValue_Ex(value));
     return true;
 }
 
@@ -643,4 +644,5 @@ void InitGlobalVariables() {
     Variable_BuiltIn_Add("application_surface", GV_ApplicationSurface, nullptr, false);
     Variable_BuiltIn_Add("font_texture_page_size", GV_FontTexturePageSize, SV_FontTexturePageSize, true);
     Variable_BuiltIn_Add("audio_bus_main", GV_AudioBusMain, nullptr, false);
+    InitZarnBuiltInVariables();
 }
