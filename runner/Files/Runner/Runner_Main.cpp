@@ -1,0 +1,536 @@
+#include "Files/Runner/Runner_Main.h"
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "Files/Code/Code_Array.h"
+#include "Files/Code/Code_Error.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Global.h"
+#include "Files/Code/Code_String.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Code/VM_Exec.h"
+#include "Files/Code/VM_GC.h"
+#include "Files/Function/Function_Array.h"
+#include "Files/Function/Function_Misc.h"
+#include "Files/Function/Function_Time.h"
+#include "Files/Function/Zarn_Functions.h"
+#include "Files/IO/RomDisk.h"
+#include "Files/Instance/Instance_Class.h"
+#include "Files/Object/Object_Lists.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Option/Option_Main.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Run/Run_Global.h"
+#include "Files/Run/Run_Main.h"
+#include "Files/Run/Run_Score.h"
+#include "Files/Run/Run_Standins.h"
+#include "Files/Run/Run_Thread.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Runner/Runner_Load.h"
+#include "Files/Support/DS_Core.h"
+#include "Files/Support/Support_Hash.h"
+#include "Files/Support/Support_Various.h"
+#include "Files/Variable/Variable_BuiltIn.h"
+#include "Platform/JobManager.h"
+#include "Platform/MemoryManager.h"
+#include "Platform/Platform_Window.h"
+#include "Platform/Timing.h"
+
+bool DebugMode = false;
+bool ExtDisabled = false;
+bool g_IO_Record = false;
+bool g_IO_Playback = false;
+bool g_fVMUse = true;
+bool g_fNoAudio = false;
+uint32_t GraphicsPerf::ms_DisplayFlags = 0;
+uint32_t GraphicsPerf::ms_MinimisedFlags = 0;
+
+bool g_fVMTrace = false;
+bool g_fVMDebug = false;
+bool g_fCreateMiniDump = false;
+bool g_fFullMiniDump = false;
+bool g_OutputDebugOutput = false;
+bool g_SoftwareVertexProcessing = false;
+bool g_bManualClear = false;
+bool g_IntelHWMode = false;
+bool g_DebugNetworkOutput = false;
+bool g_bVanillaGFX = false;
+bool g_ConsoleOutput = false;
+bool g_DebugConsoleOutput = false;
+bool g_fHeadless = false;
+bool g_fExitAfterFirstRoomCreationCode = false;
+bool g_fDisableWindow = false;
+bool g_OverrideSleepMargin = false;
+bool g_OverrideVBmethod = false;
+bool g_UseSingleDynamicVB = true;
+bool g_UseDrawPrimitiveUP = false;
+bool g_CompressTextures = false;
+bool g_ManualVSync = false;
+bool g_NoDirectInput = false;
+bool g_RunTest = false;
+bool g_fDoSteamRestart = true;
+int g_WallpaperDisplayMode = 0;
+int g_Monitor = -1;
+int g_ProfileDumpInterval = 0;
+
+char* g_pGameName = nullptr;
+char* g_pMiniDumpDirectory = nullptr;
+char* g_pExitGame_CMD = nullptr;
+char* g_pExitDir_CMD = nullptr;
+char* g_pZubDebugPath = nullptr;
+char* g_pIO_RecordFileName = nullptr;
+char* g_ConsoleOutputFileName = nullptr;
+char* g_DebugConsoleOutputFileName = nullptr;
+char* g_ProfileDumpFileName = nullptr;
+
+int g_nArgC = 0;
+char* g_pArgV[MAX_COMMAND_ARGS] = {};
+char g_CmdBuffer[MAX_COMMAND_TOKEN + 1] = {};
+
+bool g_bGetResolution = true;
+bool g_DebugMode = true;
+int64_t g_StartTime = 0;
+bool g_fGameLoaded = false;
+
+const char* g_pExitGame = nullptr;
+char* g_pCommandLine = nullptr;
+bool g_ReStart = false;
+
+tagIConsole* g_pInitConsole = &g_dummyConsole;
+
+namespace {
+
+constexpr size_t kRestartCommandSize = 4096;
+const char* const kAsteriskRow = "***************************************";
+
+// ---- tokens ----------------------------------------------------------------
+
+// Separators: every byte below 33 read as a signed 8-bit value.
+bool IsSeparator(char c) { return static_cast<signed char>(c) < 33; }
+
+void AppendArgument(const char* token) {
+    if (g_nArgC >= MAX_COMMAND_ARGS) return;
+    g_pArgV[g_nArgC++] = ZubStrDup(token);
+}
+
+void ClearArguments() {
+    for (int i = 0; i < g_nArgC; ++i) {
+        ZubFree(g_pArgV[i]);
+        g_pArgV[i] = nullptr;
+    }
+    g_nArgC = 0;
+}
+
+// Reads the next token and replaces *target with a heap copy of it.
+int ReadValue(int position, const char* commandLine, char** target) {
+    position = GetNextCmd(position, commandLine);
+    ZubFree(*target);
+    *target = ZubStrDup(g_CmdBuffer);
+    return position;
+}
+
+int ReadInteger(int position, const char* commandLine, int* target) {
+    position = GetNextCmd(position, commandLine);
+    *target = atoi(g_CmdBuffer);
+    return position;
+}
+
+// ---- switches --------------------------------------------------------------
+
+using SwitchAction = int (*)(int position, const char* commandLine);
+
+struct CommandSwitch {
+    const char* name;
+    SwitchAction action;
+};
+
+int SwitchDebug(int position, const char*) {
+    if (g_pGameName != nullptr) return position;
+    DebugMode = true;
+    GraphicsPerf::ms_DisplayFlags = 0x40000002;
+    GraphicsPerf::ms_MinimisedFlags = 0x40000002;
+    return position;
+}
+
+int SwitchHeadless(int position, const char*) {
+    // Offscreen and silent; the collector stays on.
+    g_fHeadless = true;
+    g_fExitAfterFirstRoomCreationCode = true;
+    g_fNoErrorWindow = true;
+    g_fDisableWindow = true;
+    g_fNoAudio = true;
+    g_fCreateMiniDump = true;
+    g_fFullMiniDump = false;
+    return position;
+}
+
+int SwitchMonitor(int position, const char* commandLine) {
+    position = GetNextCmd(position, commandLine);
+    if (strcmp(g_CmdBuffer, "span") == 0) {
+        g_WallpaperDisplayMode = 2;
+    } else if (strcmp(g_CmdBuffer, "main") == 0) {
+        g_WallpaperDisplayMode = 0;
+    } else {
+        g_WallpaperDisplayMode = 1;
+        g_Monitor = atoi(g_CmdBuffer);
+    }
+    return position;
+}
+
+int SwitchProfileDump(int position, const char* commandLine) {
+    position = ReadValue(position, commandLine, &g_ProfileDumpFileName);
+    return ReadInteger(position, commandLine, &g_ProfileDumpInterval);
+}
+
+int SwitchDebugOutput(int position, const char* commandLine) {
+    g_pInitConsole = &dbg_csol;
+    g_DebugConsoleOutput = true;
+    return ReadValue(position, commandLine, &g_DebugConsoleOutputFileName);
+}
+
+#define FLAG_SWITCH(text, ...) {text, [](int p, const char*) { __VA_ARGS__; return p; }}
+#define VALUE_SWITCH(text, target, ...) \
+    {text, [](int p, const char* c) { __VA_ARGS__; return ReadValue(p, c, &target); }}
+
+const CommandSwitch kSwitches[] = {
+    {"-debug", SwitchDebug},
+    FLAG_SWITCH("-trace", g_fVMTrace = true),
+    FLAG_SWITCH("-vmtrace", g_fVMDebug = true),
+    FLAG_SWITCH("-ext", ExtDisabled = true),
+    FLAG_SWITCH("-noerrors", option_displayerrors = 0),
+    FLAG_SWITCH("-oldexec", g_fVMUse = false),
+    FLAG_SWITCH("-noaudio", g_fNoAudio = true),
+    FLAG_SWITCH("-inawindow", g_fInAWindow = true),
+    FLAG_SWITCH("-minidump", g_fCreateMiniDump = true; g_fFullMiniDump = false),
+    FLAG_SWITCH("-fullminidump", g_fCreateMiniDump = true; g_fFullMiniDump = true),
+    FLAG_SWITCH("-outputdebugstring", g_OutputDebugOutput = true),
+    VALUE_SWITCH("-minidumpdir", g_pMiniDumpDirectory),
+    VALUE_SWITCH("-game", g_pGameName),
+    VALUE_SWITCH("-exit", g_pExitGame_CMD),
+    VALUE_SWITCH("-dir", g_pExitDir_CMD),
+    VALUE_SWITCH("-zubdebugpath", g_pZubDebugPath),
+    VALUE_SWITCH("-record", g_pIO_RecordFileName, g_IO_Record = true),
+    VALUE_SWITCH("-playback", g_pIO_RecordFileName, g_IO_Playback = true),
+    FLAG_SWITCH("-steam", g_SteamWorkshop = true),
+    FLAG_SWITCH("-software", g_SoftwareVertexProcessing = true),
+    FLAG_SWITCH("-intel", g_bManualClear = true; g_IntelHWMode = true),
+    FLAG_SWITCH("-audiodebug", GraphicsPerf::ms_DisplayFlags |= 0x40000010),
+    FLAG_SWITCH("-networkdebug", g_DebugNetworkOutput = true),
+    FLAG_SWITCH("-vanillaGFX", g_bVanillaGFX = true),
+    VALUE_SWITCH("-output", g_ConsoleOutputFileName, g_ConsoleOutput = true),
+    {"-debugoutput", SwitchDebugOutput},
+    {"-headless", SwitchHeadless},
+    {"-profiledump", SwitchProfileDump},
+    {"-sleepmargin",
+     [](int p, const char* c) {
+         g_OverrideSleepMargin = true;
+         return ReadInteger(p, c, &g_SleepMargin);
+     }},
+    FLAG_SWITCH("-multivb", g_OverrideVBmethod = true; g_UseSingleDynamicVB = false),
+    FLAG_SWITCH("-novb", g_OverrideVBmethod = true; g_UseDrawPrimitiveUP = true),
+    FLAG_SWITCH("-compresstextures", g_CompressTextures = true),
+    FLAG_SWITCH("-manualvsync", g_ManualVSync = true),
+    FLAG_SWITCH("-nodirectinput", g_NoDirectInput = true),
+    FLAG_SWITCH("-runTest", g_RunTest = true),
+    FLAG_SWITCH("-nosteamrestart", g_fDoSteamRestart = false),
+    FLAG_SWITCH("-wallpaper", g_fDoWallpaper = true),
+    FLAG_SWITCH("-jsonErrors", g_fJSONErrors = true),
+    {"-monitor", SwitchMonitor},
+};
+
+#undef FLAG_SWITCH
+#undef VALUE_SWITCH
+
+const CommandSwitch* FindSwitch(const char* token) {
+    for (const CommandSwitch& entry : kSwitches)
+        if (strcmp(entry.name, token) == 0) return &entry;
+    return nullptr;
+}
+
+void ResetCommandLineSettings() {
+    DebugMode = false;
+    ExtDisabled = false;
+    g_IO_Record = false;
+    g_IO_Playback = false;
+    g_fVMUse = true;
+    g_fNoAudio = false;
+    g_fInAWindow = false;
+    GraphicsPerf::ms_DisplayFlags = 0;
+}
+
+void PrintBanner() {
+    dbg_csol.Output("\n%s", kAsteriskRow);
+    dbg_csol.Output("\n *     Molvane v%d.%d.%d.%d    *", MOLVANE_VERSION_MAJOR, MOLVANE_VERSION_MINOR,
+                    MOLVANE_VERSION_RELEASE, MOLVANE_VERSION_BUILD);
+    dbg_csol.Output("\n%s", kAsteriskRow);
+}
+
+// ---- start-up passes ---------------------------------------------------------
+
+// Set and integer value of an environment variable.
+bool EnvironmentInteger(const char* name, int* value) {
+    const char* text = getenv(name);
+    if (text == nullptr) return false;
+    *value = atoi(text);
+    return true;
+}
+
+void ApplyWindowEnvironment() {
+    int width = 0;
+    int height = 0;
+    if (EnvironmentInteger("MOLVANE_INITIAL_WINDOW_WIDTH", &width) &&
+        EnvironmentInteger("MOLVANE_INITIAL_WINDOW_HEIGHT", &height)) {
+        g_InitialScreenSizeX = width;
+        g_InitialScreenSizeY = height;
+        unsetenv("MOLVANE_INITIAL_WINDOW_WIDTH");
+        unsetenv("MOLVANE_INITIAL_WINDOW_HEIGHT");
+    }
+    int borderless = 0;
+    if (EnvironmentInteger("MOLVANE_INITIAL_WINDOW_FS_BORDERLESS", &borderless))
+        wind_fullscreen_borderless = borderless != 0;
+    int fullscreen = 0;
+    if (EnvironmentInteger("MOLVANE_INITIAL_WINDOW_FS", &fullscreen)) {
+        if (fullscreen != 0 && !wind_fullscreen_borderless)
+            dbg_csol.Output(
+                "WARNING: Attempting to restore non-borderless fullscreen after game_change(), this probably "
+                "won't work.\n");
+        wind_fullscreen = fullscreen != 0;
+        g_InitialScreenFlags = wind_fullscreen ? (g_InitialScreenFlags | 1u) : (g_InitialScreenFlags & ~1u);
+    }
+    unsetenv("MOLVANE_INITIAL_WINDOW_FS");
+    unsetenv("MOLVANE_INITIAL_WINDOW_FS_BORDERLESS");
+}
+
+void FirstPass() {
+    SetMainThread();
+    init_csol.Output("Create Error Form\n");
+    Code_Error::Create();
+    if (g_pJobMan == nullptr) {
+        g_pJobMan = new JobManager();
+        g_pJobMan->Init();
+    }
+    MemoryManager::Init();
+    g_pInitConsole = &dbg_csol;
+    CREATE_RVALUE_MUTEX();
+    g_fGameLoaded = RunnerLoadGame();
+    g_StartTime = static_cast<int64_t>(time(nullptr));
+    init_csol.Output("Get Resolution\n");
+    if (!GetResolution(g_pGameFileBuffer, g_GameFileLength)) {
+        // A refused version or damaged layout never starts half a game.
+        dbg_csol.Output("Unable to read the game data file: its version or layout is not supported\n");
+        fprintf(stderr, "Unable to read the game data file: its version or layout is not supported\n");
+        std::exit(1);
+    }
+    ApplyWindowEnvironment();
+    init_csol.Output("Create Window\n");
+    g_bGetResolution = false;
+}
+
+void SecondPass() {
+    init_csol.Output("Init Graphics\n");
+    init_csol.Output("IO Init\n");
+    init_csol.Output("Process Messages\n");
+    ProcessMessages();
+    init_csol.Output("Splash!\n");
+    DrawSplash();
+    init_csol.Output("Start Frame\n");
+    init_csol.Output("Part Create Textures\n");
+    init_csol.Output("Debug Init Remote Interface\n");
+    init_csol.Output("VM Init\n");
+    if (g_fDoWallpaper) init_csol.Output("Wallpaper Network\n");
+    init_csol.Output("Create Load Form\n");
+    init_csol.Output("Do The Work\n");
+    DoTheWork();
+    if (g_totalSpineErrors > 0)
+        ZubError("Spine Errors Detected: %d errors found - last error:\n%s\n see console output for further errors",
+                 g_totalSpineErrors, g_lastSpineError);
+}
+
+// ---- shutdown ----------------------------------------------------------------
+
+void FinaliseModules() {
+    QuitZarnFunctions();
+    FINALIZE_Score();
+    FINALIZE_Code_Constant();
+    FINALIZE_Code_Function();
+    FINALIZE_Code_Variable();
+    FINALIZE_Room_Main();
+    FINALIZE_Instance_Class();
+    FINALIZE_Object_Lists();
+    FINALIZE_Support_File();
+    FINALIZE_Variable_Main();
+    FINALIZE_Time_Main();
+    FINALIZE_Runner_Form();
+}
+
+void ReleaseEverything() {
+    FreeAllDataStructures();
+    FreeAllObjects();
+    DoFullGC();
+    FINALIZE_Object_Main();
+    DoFullGC();
+    ResetGC();
+}
+
+// A new restart command line: -game "<game>", then -exit "<exit>" when given.
+char* RestartCommandLine(const char* game, const char* exitGame) {
+    char* line = static_cast<char*>(MemoryManager::Alloc(kRestartCommandSize, __FILE__, __LINE__, true));
+    if (exitGame != nullptr)
+        snprintf(line, kRestartCommandSize, "-game \"%s\" -exit \"%s\"", game, exitGame);
+    else
+        snprintf(line, kRestartCommandSize, "-game \"%s\"", game);
+    return line;
+}
+
+void ReplaceCommandLine(char* line) {
+    ZubFree(g_pCommandLine);
+    g_pCommandLine = line;
+    g_ReStart = true;
+}
+
+}  // namespace
+
+int GetNextCmd(int position, const char* commandLine) {
+    g_CmdBuffer[0] = '\0';
+    if (commandLine == nullptr) return position;
+    while (commandLine[position] != '\0' && IsSeparator(commandLine[position])) ++position;
+    if (commandLine[position] == '\0') return position;
+    int length = 0;
+    bool quoted = false;
+    for (; commandLine[position] != '\0'; ++position) {
+        const char c = commandLine[position];
+        if (!quoted && IsSeparator(c)) break;
+        if (c == '"')
+            quoted = !quoted;
+        else if (length < MAX_COMMAND_TOKEN)
+            g_CmdBuffer[length++] = c;
+    }
+    g_CmdBuffer[length] = '\0';
+    AppendArgument(g_CmdBuffer);
+    return position;
+}
+
+void ProcessCommandLine(const char* commandLine) {
+    PrintBanner();
+    ResetCommandLineSettings();
+    if (commandLine == nullptr) return;
+    ClearArguments();
+    int position = 0;
+    while (commandLine[position] != '\0') {
+        position = GetNextCmd(position, commandLine);
+        if (const CommandSwitch* entry = FindSwitch(g_CmdBuffer)) position = entry->action(position, commandLine);
+    }
+}
+
+void AddLaunchParameters() {
+    const char* parameters = getenv("MOLVANE_INITIAL_LAUNCH_PARAMETERS");
+    if (parameters == nullptr) return;
+    dbg_csol.Output("Found environment launch params:%s\n", parameters);
+    for (int position = 0; parameters[position] != '\0';) position = GetNextCmd(position, parameters);
+    unsetenv("MOLVANE_INITIAL_LAUNCH_PARAMETERS");
+}
+
+bool Init() {
+    try {
+        dbg_csol.Create(L"Debug output window", true);
+        RomDisk::Init(g_RomDisk);
+        Timing_Init();
+        g_flagBitPattern = static_cast<uint32_t>(Timing_Time());
+        InitFastCRC();
+        INITIALIZE_Support_File();
+        INITIALIZE_Code_Constant();
+        INITIALIZE_Locale();
+        INITIALIZE_Run_Global();
+        INITIALIZE_Time_Main();
+        INITIALIZE_Variable_BuiltIn();
+        INITIALIZE_Score();
+        InitLocalVariables();
+        InitGlobalVariables();
+        ProcessMessages();
+    } catch (const ZubKezException& e) {
+        ZubCatchKezException(e);
+    }
+    return true;
+}
+
+void BeginToEnd() {
+    try {
+        if (g_bGetResolution)
+            FirstPass();
+        else
+            SecondPass();
+    } catch (const ZubKezException& e) {
+        ZubCatchKezException(e);
+    }
+}
+
+bool DoTheWork() {
+    srand(static_cast<unsigned>(time(nullptr)));
+    InitFastCRC();
+    if (!RunnerLoadWad()) {
+        dbg_csol.Output("Failed to load the game\n");
+        return false;
+    }
+    init_csol.Output("Variable_Global_Init()\n");
+    Variable_Global_Init();
+    init_csol.Output("PrepareGame()\n");
+    if (!PrepareGame()) return false;
+    init_csol.Output("Run_Start\n");
+    Run_Start();
+    return true;
+}
+
+void DrawSplash() {
+    // No renderer on this platform yet: there is no logo to draw.
+}
+
+void EndOfGame() {
+    // Input and the profiler have nothing to end on this platform yet.
+}
+
+void Quit() {
+    // A fatal error while shutting down ends the process through here again.
+    static bool quitting = false;
+    if (quitting) return;
+    quitting = true;
+    try {
+        FinaliseModules();
+        ReleaseEverything();
+    } catch (const ZubKezException& e) {
+        ZubCatchKezException(e);
+    }
+    quitting = false;
+}
+
+void RunGame() {
+    if (g_pExecuteGame != nullptr) {
+        char* line = RestartCommandLine(g_pExecuteGame, g_pExitGame);
+        if (g_pExitGame != nullptr) printf("%s\n", line);
+        ReplaceCommandLine(line);
+        ZubStrFree(g_pExecuteGame);
+        ZubStrFree(g_pExitGame);
+        g_pExecuteGame = nullptr;
+        g_pExitGame = nullptr;
+    } else if (g_pExitGame_CMD != nullptr) {
+        aborterror = 0;
+        ReplaceCommandLine(RestartCommandLine(g_pExitGame_CMD, nullptr));
+        ZubFree(g_pExitGame_CMD);
+        g_pExitGame_CMD = nullptr;
+    }
+}
+
+void SetDebugMode(bool on) { g_DebugMode = on; }
+
+void INITIALIZE_Locale() {
+    // Character classes as UTF-8 ("C.UTF-8" is the Linux name), numbers in
+    // the C form, time formats from the environment.
+    setlocale(LC_CTYPE, "C.UTF-8");
+    setlocale(LC_NUMERIC, "C");
+    setlocale(LC_TIME, "");
+}
+
+void MMErrorHandler(const char* message, bool) { ZubErrorC(message); }
