@@ -1,38 +1,55 @@
-// iosbuild: writes a game data file. For now a minimal valid game: default
-// options and an empty language table.
-//   iosbuild OUTPUT.ios
+// iosbuild: makes a game's data file and its asset header from its manifest.
+//   iosbuild header MANIFEST.json OUTPUT.h
+//   iosbuild game MANIFEST.json CODELIST.txt OUTPUT.ios
+// The code list names the game's compiled functions in code-table order; a
+// manifest naming code the list lacks is refused.
 #include <cstdio>
 #include <fstream>
-#include <stdexcept>
+#include <string>
+#include <string_view>
 
-#include "LanguageWriter.h"
-#include "OptionWriter.h"
+#include "ManifestGame.h"
 
 namespace {
 
-std::vector<uint8_t> MinimalGame() {
-    iosbuild::IosWriter writer;
-    iosbuild::WriteOptions(writer, iosbuild::IosOptions{});
-    iosbuild::WriteLanguages(writer, iosbuild::IosLanguageTable{});
-    return writer.Finish();
+bool WriteFile(const std::string& path, const void* data, size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return static_cast<bool>(out);
 }
 
-bool WriteFile(const char* path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+bool WriteHeader(const std::string& manifest, const std::string& output) {
+    const std::string header = iosbuild::AssetHeader(iosbuild::LoadManifest(manifest));
+    return WriteFile(output, header.data(), header.size());
+}
+
+bool WriteGame(const std::string& manifest, const std::string& codeList, const std::string& output) {
+    const std::vector<uint8_t> game =
+        iosbuild::BuildGame(iosbuild::LoadManifest(manifest), iosbuild::CodeList::Load(codeList));
+    return WriteFile(output, game.data(), game.size());
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: iosbuild header MANIFEST.json OUTPUT.h\n"
+                 "       iosbuild game MANIFEST.json CODELIST.txt OUTPUT.ios\n");
+    return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: iosbuild OUTPUT.ios\n");
-        return 2;
+    const std::string_view command = argc > 1 ? argv[1] : "";
+    const bool header = command == "header" && argc == 4;
+    const bool game = command == "game" && argc == 5;
+    if (!header && !game) return Usage();
+    const char* output = argv[argc - 1];
+    try {
+        if (header ? WriteHeader(argv[2], output) : WriteGame(argv[2], argv[3], output)) return 0;
+        std::fprintf(stderr, "iosbuild: cannot write %s\n", output);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "iosbuild: %s\n", error.what());
     }
-    if (!WriteFile(argv[1], MinimalGame())) {
-        std::fprintf(stderr, "iosbuild: cannot write %s\n", argv[1]);
-        return 1;
-    }
-    return 0;
+    std::remove(output);
+    return 1;
 }

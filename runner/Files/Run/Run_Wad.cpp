@@ -1,8 +1,17 @@
 #include "Files/Run/Run_Wad.h"
 
+#include <algorithm>
+
+#include "Files/Code/Code_Link.h"
+#include "Files/Code/Code_Load.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Code/VM_GC.h"
 #include "Files/Language/Language_Manager.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Option/Option_Main.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Script/Script_Main.h"
 #include "Files/Tags/TagManager.h"
 #include "Platform/Console.h"
 
@@ -13,26 +22,50 @@ bool NineSlice_Load(const uint8_t*, uint32_t, const uint8_t*) {
     return true;
 }
 
+constexpr int LOADING_GENERATION = 4;
+
+// The global object holds as many slots as the compiled code has variables.
+void CreateGlobalObject() {
+    const int members = g_pLLVMVars != nullptr
+                            ? std::max(g_pLLVMVars->numGlobalVariables, g_pLLVMVars->numInstanceVariables)
+                            : 0;
+    Code_Variable_CreateGlobal(std::max(members, 0));
+}
+
+bool WalkAndJoin(uint8_t* file, uint64_t length) {
+    if (!Wad_WalkChunks(WadView{file, length}, g_WadTags, g_WadTagCount)) return false;
+    return g_pLLVMVars == nullptr || Code_Link_Join(g_pLLVMVars);
+}
+
 }  // namespace
 
 // Tags without a loader yet are passed over until their areas exist.
 const WadTag g_WadTags[] = {
-    {"GEN8", nullptr}, {"OPTN", Option_Load}, {"LANG", CLangMan::Language_Load}, {"EXTN", nullptr},
-    {"SOND", nullptr}, {"AGRP", nullptr},     {"AUDO", nullptr},                 {"SPRT", nullptr},
-    {"BGND", nullptr}, {"PATH", nullptr},     {"SCPT", nullptr},                 {"GLOB", nullptr},
-    {"HXEN", nullptr}, {"SHDR", nullptr},     {"FONT", nullptr},                 {"TMLN", nullptr},
-    {"OBJT", Object_Load}, {"FEDS", nullptr}, {"ACRV", nullptr},                 {"SEQN", nullptr},
-    {"TAGS", CTagManager::Tags_Load}, {"ROOM", nullptr}, {"EMBI", nullptr},      {"PSEM", nullptr},
-    {"PSYS", nullptr}, {"TPAG", nullptr},     {"TGIN", nullptr},                 {"TXTR", nullptr},
-    {"CODE", nullptr}, {"FUNC", nullptr},     {"UILR", nullptr},                 {"FEAT", nullptr},
-    {"NINE", NineSlice_Load}, {"STRG", nullptr}, {"VARI", nullptr},             {"DAFL", nullptr},
-    {"HELP", nullptr}, {"RASP", nullptr},     {"PSPS", nullptr},                 {"STAT", nullptr},
+    {"GEN8", Header_Load},             {"OPTN", Option_Load},             {"LANG", CLangMan::Language_Load},
+    {"EXTN", nullptr},                 {"SOND", nullptr},                 {"AGRP", nullptr},
+    {"AUDO", nullptr},                 {"SPRT", nullptr},                 {"BGND", nullptr},
+    {"PATH", nullptr},                 {"SCPT", Script_Load},             {"GLOB", GLOB_Load},
+    {"HXEN", HXEN_Load},               {"SHDR", nullptr},                 {"FONT", nullptr},
+    {"TMLN", nullptr},                 {"OBJT", Object_Load},             {"FEDS", nullptr},
+    {"ACRV", nullptr},                 {"SEQN", nullptr},                 {"TAGS", CTagManager::Tags_Load},
+    {"ROOM", Room_Load},                {"EMBI", nullptr},                 {"PSEM", nullptr},
+    {"PSYS", nullptr},                 {"TPAG", TPAG_Load},               {"TGIN", nullptr},
+    {"TXTR", Texture_Load},            {"CODE", Code_Patch},              {"FUNC", FUNC_Load},
+    {"UILR", nullptr},                 {"FEAT", FEAT_Load},               {"NINE", NineSlice_Load},
+    {"STRG", nullptr},                 {"VARI", nullptr},                 {"DAFL", nullptr},
+    {"HELP", nullptr},                 {"RASP", nullptr},                 {"PSPS", nullptr},
+    {"STAT", nullptr},
 };
 const size_t g_WadTagCount = sizeof g_WadTags / sizeof g_WadTags[0];
 
 bool LoadGameData(uint8_t* file, uint64_t length) {
-    if (file == nullptr) return false;
-    Wad_SetBounds(file, length);
+    rel_csol.Output("initialise everything! %p, %u\n", static_cast<void*>(file), static_cast<unsigned>(length));
     Option_Init();
-    return Wad_WalkChunks(WadView{file, length}, g_WadTags, g_WadTagCount);
+    if (file == nullptr) return false;
+    g_NewObjGCgen = LOADING_GENERATION;
+    CreateGlobalObject();
+    Wad_SetBounds(file, length);
+    const bool loaded = WalkAndJoin(file, length);
+    g_NewObjGCgen = 0;
+    return loaded;
 }

@@ -312,7 +312,7 @@ bool GV_DisplayAA(CInstance*, int, RValue* out) {
 }
 
 bool GV_DeltaTime(CInstance*, int, RValue* out) {
-    SetReal(out, static_cast<double>(g_DeltaTime));
+    SetReal(out, static_cast<double>(g_Kez_DeltaTime));
     return true;
 }
 

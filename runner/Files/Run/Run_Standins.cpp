@@ -1,0 +1,112 @@
+#include "Files/Run/Run_Standins.h"
+
+#include <string>
+#include <unordered_map>
+
+#include "Files/Room/Room_Main.h"
+#include "Files/Run/Run_Main.h"
+#include "Files/Sprite/Sprite_Class.h"
+#include "Platform/Console.h"
+#include "Platform/Thread.h"
+
+bool g_bWaitForDebuggerConnect = false;
+const char* g_pExecuteGame = nullptr;
+
+namespace {
+Mutex s_bufferMutex("BufferMutex");
+}  // namespace
+
+Mutex* g_pBufferMutex = &s_bufferMutex;
+
+void HandleCollision() {}
+
+uint8_t IO_KeyDown[256];
+uint8_t IO_KeyPressed[256];
+uint8_t IO_KeyReleased[256];
+bool IO_AnySpecialKeysDown = false;
+bool IO_AnySpecialKeysPressed = false;
+bool IO_AnySpecialKeysReleased = false;
+bool IO_Button_Pressed(int, int) { return false; }
+bool IO_Button_Down(int, int) { return false; }
+bool IO_Button_Released(int, int) { return false; }
+bool IO_Wheel_Up(int) { return false; }
+bool IO_Wheel_Down(int) { return false; }
+
+bool g_Visible = true;
+bool DebugOverlay_OwnsKeyboard() { return false; }
+bool DebugOverlay_OwnsMouse() { return false; }
+int Mouse_RoomX() { return 0; }
+int Mouse_RoomY() { return 0; }
+int Mouse_WindowX() { return 0; }
+int Mouse_WindowY() { return 0; }
+int Mouse_XToGUI(int windowX) { return windowX; }
+int Mouse_YToGUI(int windowY) { return windowY; }
+
+float Sprite_GetPlaybackSpeed(const CSprite*) { return 1.0f; }
+int Sprite_GetPlaybackSpeedType(const CSprite*) { return 1; }
+float Sequence_GetPlaybackSpeed(const CSequence*) { return 1.0f; }
+int Sequence_GetPlaybackSpeedType(const CSequence*) { return 1; }
+bool HandleSequenceWrapping(const CSequence*, float&, float&, bool& wrapped) {
+    wrapped = false;
+    return false;
+}
+
+int Sequence_GetSpriteFrame(const CSequenceBaseTrack* track, float position) {
+    int frame = 0;
+    for (int i = 0; i < track->getKeyframeCount(); ++i)
+        if (track->m_keyframes[static_cast<size_t>(i)].m_key <= position) frame = i;
+    return frame;
+}
+
+void PhysicsWorld_Update(CPhysicsWorld*, int, bool) {}
+
+namespace {
+std::unordered_map<const CInstance*, std::string> s_layerNames;
+}  // namespace
+
+const char* Layer_InstanceLayerName(const CInstance* instance) {
+    const auto found = s_layerNames.find(instance);
+    return found != s_layerNames.end() ? found->second.c_str() : nullptr;
+}
+
+void Layer_JoinNamed(CRoom*, CInstance* instance, const char* name) {
+    if (name != nullptr)
+        s_layerNames[instance] = name;
+    else
+        s_layerNames.erase(instance);
+}
+
+bool Extension_Initialize() { return true; }
+bool Extension_Finalize() { return true; }
+void GR_Window_Set_Cursor(int) {}
+void Audio_StopAll() {}
+void GR_Text_ResetToDefault() {}
+void RenderStates_Reset() {}
+void RenderStateManager_RestoreStates(bool) {}
+void RenderStateManager_SaveStates() {}
+
+void Room_UpdateLayers(CRoom*) {}
+void Effects_StepForRoom(CRoom*) {}
+void Sequence_PerformInstanceEvents(CRoom*, int, int) {}
+void Sequence_UpdateInstancesForRoom(CRoom*) {}
+void SpriteMessageEvents_ProcessAndReset() {}
+void ParticleSystem_UpdateAll() {}
+void VectorShapeCache_Prune() {}
+
+void RenderStates_Force() {}
+void TextureLoadManager_Process() {}
+void Draw_Room() {}
+
+void IO_Start_Step() {}
+void IO_Render() {}
+void GamePadRestart() {}
+void Audio_Tick() {}
+void Audio_Quit() {}
+void ProcessNetworking() {}
+void TickDebugger() {}
+void Debug_RestartedTarget() {}
+
+void CameraManager_Serialize(IBuffer*) {}
+bool CameraManager_DeSerialize(IBuffer*) { return true; }
+void VirtualKeys_Serialise(IBuffer*) {}
+bool VirtualKeys_DeSerialise(IBuffer*) { return true; }

@@ -1,0 +1,115 @@
+// Stand-ins for the frame's callees that are not built yet. Each one is the
+// least that keeps the frame running; the real ones replace this file.
+#pragma once
+
+#include <cstdint>
+
+#include "Files/Instance/Instance_Animate.h"
+#include "Files/Run/Run_Events.h"
+#include "Files/Run/Run_Global.h"
+#include "Files/Run/Run_Room.h"
+#include "Files/Run/Run_SaveGame.h"
+
+class IBuffer;
+class Mutex;
+struct CInstance;
+struct CRoom;
+
+// Collision events.
+void HandleCollision();
+
+// Input tables: held, pressed and released keys; mouse buttons (1 left,
+// 2 right, 3 middle) and wheel by device.
+extern uint8_t IO_KeyDown[256];
+extern uint8_t IO_KeyPressed[256];
+extern uint8_t IO_KeyReleased[256];
+extern bool IO_AnySpecialKeysDown;
+extern bool IO_AnySpecialKeysPressed;
+extern bool IO_AnySpecialKeysReleased;
+bool IO_Button_Pressed(int button, int device);
+bool IO_Button_Down(int button, int device);
+bool IO_Button_Released(int button, int device);
+bool IO_Wheel_Up(int device);
+bool IO_Wheel_Down(int device);
+// The window is visible; the debug overlay owns keyboard or mouse.
+extern bool g_Visible;
+bool DebugOverlay_OwnsKeyboard();
+bool DebugOverlay_OwnsMouse();
+// Mouse position in the room (through the views) and in the window.
+int Mouse_RoomX();
+int Mouse_RoomY();
+int Mouse_WindowX();
+int Mouse_WindowY();
+int Mouse_XToGUI(int windowX);
+int Mouse_YToGUI(int windowY);
+
+// Sprite and sequence playback: speed, speed type (sprite: 1 per game
+// frame; sequence: 0 per second), wrapping (true when finished) and the
+// frame a sprite-frames track shows at a position.
+struct CSprite;
+struct CSequence;
+struct CSequenceBaseTrack;
+float Sprite_GetPlaybackSpeed(const CSprite* sprite);
+int Sprite_GetPlaybackSpeedType(const CSprite* sprite);
+float Sequence_GetPlaybackSpeed(const CSequence* sequence);
+int Sequence_GetPlaybackSpeedType(const CSequence* sequence);
+bool HandleSequenceWrapping(const CSequence* sequence, float& position, float& speed, bool& wrapped);
+int Sequence_GetSpriteFrame(const CSequenceBaseTrack* track, float position);
+
+// One step of a room's physics world.
+struct CPhysicsWorld;
+void PhysicsWorld_Update(CPhysicsWorld* world, int fps, bool anyOnPath);
+
+// Layers: the name of the layer an instance is on (null for none or an
+// automatic depth layer); joining the named layer of the room, made at the
+// instance's depth when missing.
+const char* Layer_InstanceLayerName(const CInstance* instance);
+void Layer_JoinNamed(CRoom* room, CInstance* instance, const char* name);
+
+// Extensions, window, audio, text and render states at game start and end.
+bool Extension_Initialize();
+bool Extension_Finalize();
+void GR_Window_Set_Cursor(int cursor);
+void Audio_StopAll();
+void GR_Text_ResetToDefault();
+void RenderStates_Reset();
+void RenderStateManager_RestoreStates(bool rebindTextures);
+void RenderStateManager_SaveStates();
+
+// Layers, effects, sequences and particles.
+void Room_UpdateLayers(CRoom* room);
+void Effects_StepForRoom(CRoom* room);
+void Sequence_PerformInstanceEvents(CRoom* room, int type, int number);
+void Sequence_UpdateInstancesForRoom(CRoom* room);
+void SpriteMessageEvents_ProcessAndReset();
+void ParticleSystem_UpdateAll();
+void VectorShapeCache_Prune();
+
+// Drawing.
+void RenderStates_Force();
+void TextureLoadManager_Process();
+void Draw_Room();
+
+// Platform, input, audio, networking and debugger.
+float Display_GetRefreshRate();
+void ProcessMessages();
+void IO_Start_Step();
+void IO_Render();
+void GamePadRestart();
+void Audio_Tick();
+void Audio_Quit();
+void ProcessNetworking();
+void TickDebugger();
+void Debug_RestartedTarget();
+extern bool g_bWaitForDebuggerConnect;
+// Another game file queued to run; null for none.
+extern const char* g_pExecuteGame;
+
+// The buffer module's mutex, held from the audio tick to the frame's end.
+extern Mutex* g_pBufferMutex;
+
+// Camera table and virtual-key blocks of a saved game: nothing yet.
+void CameraManager_Serialize(IBuffer* buffer);
+bool CameraManager_DeSerialize(IBuffer* buffer);
+void VirtualKeys_Serialise(IBuffer* buffer);
+bool VirtualKeys_DeSerialise(IBuffer* buffer);

@@ -1,0 +1,201 @@
+#include "Manifest.h"
+
+#include <json-c/json.h>
+
+#include <array>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string_view>
+
+namespace iosbuild {
+
+namespace {
+
+using JsonPtr = std::unique_ptr<json_object, decltype(&json_object_put)>;
+
+constexpr std::array<std::string_view, 15> EVENT_NAMES = {
+    "Create",  "Destroy",  "Alarm",      "Step",    "Collision", "Keyboard", "Mouse",    "Other",
+    "Draw",    "KeyPress", "KeyRelease", "Trigger", "CleanUp",   "Gesture",  "PreCreate",
+};
+
+std::string Where(const std::string& context, const char* key) { return context + "." + key; }
+
+json_object* Member(json_object* object, const char* key) {
+    json_object* value = nullptr;
+    return json_object_object_get_ex(object, key, &value) ? value : nullptr;
+}
+
+json_object* Expect(json_object* value, json_type type, const std::string& context) {
+    if (!json_object_is_type(value, type))
+        throw ManifestError(context + ": expected " + json_type_to_name(type));
+    return value;
+}
+
+std::string Text(json_object* object, const char* key, const std::string& context, const std::string& fallback) {
+    json_object* value = Member(object, key);
+    if (value == nullptr || json_object_is_type(value, json_type_null)) return fallback;
+    return json_object_get_string(Expect(value, json_type_string, Where(context, key)));
+}
+
+std::string RequiredText(json_object* object, const char* key, const std::string& context) {
+    if (Member(object, key) == nullptr) throw ManifestError(Where(context, key) + ": missing");
+    const std::string text = Text(object, key, context, "");
+    if (text.empty()) throw ManifestError(Where(context, key) + ": empty");
+    return text;
+}
+
+bool Flag(json_object* object, const char* key, const std::string& context, bool fallback) {
+    json_object* value = Member(object, key);
+    return value == nullptr ? fallback : json_object_get_boolean(Expect(value, json_type_boolean, Where(context, key)));
+}
+
+int64_t Integer(json_object* object, const char* key, const std::string& context, int64_t fallback, int64_t low,
+                int64_t high) {
+    json_object* value = Member(object, key);
+    if (value == nullptr) return fallback;
+    const int64_t number = json_object_get_int64(Expect(value, json_type_int, Where(context, key)));
+    if (number < low || number > high) throw ManifestError(Where(context, key) + ": out of range");
+    return number;
+}
+
+float Number(json_object* object, const char* key, const std::string& context) {
+    json_object* value = Member(object, key);
+    if (value == nullptr) return 0.0f;
+    if (!json_object_is_type(value, json_type_int)) Expect(value, json_type_double, Where(context, key));
+    return static_cast<float>(json_object_get_double(value));
+}
+
+// Calls read(element, context) for every element of the array under key.
+template <typename Read>
+void EachElement(json_object* object, const char* key, const std::string& context, Read read) {
+    json_object* array = Member(object, key);
+    if (array == nullptr) return;
+    Expect(array, json_type_array, Where(context, key));
+    const size_t count = json_object_array_length(array);
+    for (size_t i = 0; i < count; ++i)
+        read(json_object_array_get_idx(array, i), Where(context, key) + "[" + std::to_string(i) + "]");
+}
+
+std::vector<std::string> Names(json_object* object, const char* key) {
+    std::vector<std::string> names;
+    EachElement(object, key, "manifest", [&](json_object* element, const std::string& context) {
+        names.push_back(json_object_get_string(Expect(element, json_type_string, context)));
+    });
+    return names;
+}
+
+ManifestEvent ReadEvent(json_object* element, const std::string& context) {
+    Expect(element, json_type_object, context);
+    ManifestEvent event{RequiredText(element, "event", context),
+                        static_cast<int32_t>(Integer(element, "number", context, 0, 0, INT32_MAX))};
+    EventType(event.event);
+    return event;
+}
+
+ManifestObject ReadObject(json_object* element, const std::string& context) {
+    Expect(element, json_type_object, context);
+    ManifestObject object;
+    object.name = RequiredText(element, "name", context);
+    object.parent = Text(element, "parent", context, "");
+    object.sprite = Text(element, "sprite", context, "");
+    object.visible = Flag(element, "visible", context, true);
+    object.solid = Flag(element, "solid", context, false);
+    object.persistent = Flag(element, "persistent", context, false);
+    object.depth = static_cast<int32_t>(Integer(element, "depth", context, 0, INT32_MIN, INT32_MAX));
+    EachElement(element, "events", context, [&](json_object* e, const std::string& at) {
+        object.events.push_back(ReadEvent(e, at));
+    });
+    return object;
+}
+
+ManifestRoom ReadRoom(json_object* element, const std::string& context) {
+    Expect(element, json_type_object, context);
+    ManifestRoom room;
+    room.name = RequiredText(element, "name", context);
+    room.width = static_cast<uint32_t>(Integer(element, "width", context, room.width, 1, UINT32_MAX));
+    room.height = static_cast<uint32_t>(Integer(element, "height", context, room.height, 1, UINT32_MAX));
+    room.speed = static_cast<uint32_t>(Integer(element, "speed", context, room.speed, 1, UINT32_MAX));
+    room.persistent = Flag(element, "persistent", context, false);
+    EachElement(element, "instances", context, [&](json_object* e, const std::string& at) {
+        Expect(e, json_type_object, at);
+        room.instances.push_back({RequiredText(e, "object", at), Number(e, "x", at), Number(e, "y", at)});
+    });
+    return room;
+}
+
+void ReadGame(json_object* root, GameManifest& manifest) {
+    manifest.name = Text(root, "name", "manifest", manifest.name);
+    manifest.gameId = static_cast<uint32_t>(Integer(root, "gameId", "manifest", 0, 0, UINT32_MAX));
+    manifest.gameSpeed = static_cast<uint32_t>(Integer(root, "gameSpeed", "manifest", 60, 1, 1000));
+    manifest.windowWidth = static_cast<uint32_t>(Integer(root, "windowWidth", "manifest", 640, 1, 16384));
+    manifest.windowHeight = static_cast<uint32_t>(Integer(root, "windowHeight", "manifest", 480, 1, 16384));
+}
+
+}  // namespace
+
+GameManifest ParseManifest(const std::string& json) {
+    JsonPtr root(json_tokener_parse(json.c_str()), &json_object_put);
+    if (root == nullptr) throw ManifestError("manifest: not valid JSON");
+    Expect(root.get(), json_type_object, "manifest");
+    GameManifest manifest;
+    ReadGame(root.get(), manifest);
+    manifest.scripts = Names(root.get(), "scripts");
+    manifest.globalScripts = Names(root.get(), "globalScripts");
+    manifest.gameEnd = Names(root.get(), "gameEnd");
+    manifest.sprites = Names(root.get(), "sprites");
+    EachElement(root.get(), "objects", "manifest", [&](json_object* e, const std::string& at) {
+        manifest.objects.push_back(ReadObject(e, at));
+    });
+    EachElement(root.get(), "rooms", "manifest", [&](json_object* e, const std::string& at) {
+        manifest.rooms.push_back(ReadRoom(e, at));
+    });
+    return manifest;
+}
+
+GameManifest LoadManifest(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw ManifestError(path + ": cannot read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    try {
+        return ParseManifest(text.str());
+    } catch (const ManifestError& error) {
+        throw ManifestError(path + ": " + error.what());
+    }
+}
+
+CodeList::CodeList(std::vector<std::string> names) : m_names(std::move(names)) {
+    for (size_t i = 0; i < m_names.size(); ++i) m_index.emplace(m_names[i], static_cast<int32_t>(i));
+}
+
+CodeList CodeList::Load(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw ManifestError(path + ": cannot read");
+    std::vector<std::string> names;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) names.push_back(line);
+    return CodeList(std::move(names));
+}
+
+int32_t CodeList::IndexOf(const std::string& name) const {
+    const auto found = m_index.find(name);
+    if (found == m_index.end()) throw ManifestError("the code list has no " + name);
+    return found->second;
+}
+
+std::string ScriptCodeName(const std::string& script) { return "kez_Script_" + script; }
+
+std::string GlobalScriptCodeName(const std::string& file) { return "kez_GlobalScript_" + file; }
+
+std::string EventCodeName(const std::string& object, const ManifestEvent& event) {
+    return "kez_Object_" + object + "_" + event.event + "_" + std::to_string(event.number);
+}
+
+int32_t EventType(const std::string& event) {
+    for (size_t i = 0; i < EVENT_NAMES.size(); ++i)
+        if (EVENT_NAMES[i] == event) return static_cast<int32_t>(i);
+    throw ManifestError("unknown event " + event);
+}
+
+}  // namespace iosbuild
