@@ -40,16 +40,51 @@ void RemoveFromActiveLists(CInstance* instance);
 // forgets this step's activation changes.
 void UpdateActiveLists();
 
-// Room templates, one per ROOM slot (null for an empty slot); the room
-// order is the slot order.
-int Room_Number();
-bool Room_Exists(int room);
-CRoom* Room_Data(int room);
-int Room_First();
-bool isFirstRoom(const CRoom* room);
+// Runtime rooms by room index (null for a slot without one); owning.
+extern std::vector<CRoom*> Run_Room_List;
+
+// Room templates, one per ROOM slot (null for an empty slot), their names,
+// and the room order (the header's g_RoomOrder).
+void Room_Init();
 // Reads the ROOM chunk; false, with the reason on the console, for a chunk
 // whose offsets, counts or records leave the file or are used twice.
 bool Room_Load(const uint8_t* chunk, uint32_t size, const uint8_t* base);
-// Deletes every template.
+bool Room_Prepare();
+// No room is current; deletes the runtime rooms, templates, names and order.
 void Room_Free();
 void FINALIZE_Room_Main();
+
+int Room_Number();
+bool Room_Exists(int room);
+CRoom* Room_Data(int room);
+// "<undefined>" for an index without a room.
+const char* Room_Name(int room);
+// The first existing room of that name, or -1.
+int Room_Find(const char* name);
+int Room_Find(const CRoom* room);
+// Appends the index of every existing room.
+void Room_List(std::vector<int>& out);
+int CountRooms();
+
+// Ends of the room order; -1 when it is empty.
+int Room_First();
+int Room_Last();
+// Neighbours in the order; -1 with fewer than 2 rooms. A room that is not
+// found answers the room at position n - 2 (previous) or 1 (next).
+int Room_Previous(int room);
+int Room_Next(int room);
+// Whether the record was made from the first room of the order.
+bool isFirstRoom(const CRoom* room);
+
+// Run-time rooms named "__newroom%d"; the new index.
+int Room_Add();
+// -1 for an index without a room.
+int Room_Duplicate(int room);
+// Replaces the destination with a copy of the source; false unless both
+// hold rooms.
+bool Room_Assign(int destination, int source);
+
+int Room_Get_maxid();
+void Room_Set_maxid(int id);
+int Room_Get_maxtileid();
+void Room_Set_maxtileid(int id);
