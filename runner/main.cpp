@@ -1,10 +1,4 @@
-// The runner: starts the engine with a game data file.
-#include <cstdio>
+// The runner: the desktop application, or -headless offscreen.
+#include "Platform/Platform_Main.h"
 
-int main(int, char**) {
-    printf("runner: the engine of Molvane.\n"
-           "usage: runner [-game <file.ios>] [-debug] [-output <file>] [-debugoutput <file>]\n"
-           "              [-noaudio] [-headless] [-jsonErrors] [-profiledump] [-sleepmargin <ms>]\n"
-           "The game data loader is not built yet: nothing to run.\n");
-    return 0;
-}
+int main(int argc, char** argv) { return RunnerMain(argc, argv); }

@@ -10,12 +10,29 @@ struct tagIConsole {
     virtual void OutputV(const char* fmt, va_list args);
 };
 
-// Prints to standard output (at most 4096 bytes a call).
+// Prints the whole text to standard output, then hands it (cut to 4096
+// bytes) to the output hook, the system log and the console's output file:
+// the -debugoutput file for the debug console, the -output file otherwise.
 struct TConsole : tagIConsole {
+    explicit TConsole(bool debug) : m_debug(debug) {}
     void OutputV(const char* fmt, va_list args) override;
+
+private:
+    void AppendToFile(const char* text) const;
+
+    bool m_debug;
 };
 
+// Bytes of one line kept for the hook, the system log and the files
+// (the terminating zero not counted).
+constexpr int CONSOLE_LINE_SIZE = 4096;
+
+// No standard output while set.
+extern bool g_fInhibitDefaultOutput;
+// Called with every line when set.
+extern void (*g_pOutputFunc)(const char* text);
+
 extern TConsole g_DebugConsole;
-// `dbg_csol` and `rel_csol` both name the program's debug console.
+extern TConsole g_ReleaseConsole;
 #define dbg_csol g_DebugConsole
-#define rel_csol g_DebugConsole
+#define rel_csol g_ReleaseConsole

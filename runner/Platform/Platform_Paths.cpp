@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Files/Runner/Runner_Main.h"
 #include "Platform/MemoryManager.h"
 
 char* g_pWorkingDirectory = nullptr;
@@ -19,6 +20,9 @@ namespace {
 
 std::string s_gameId = "molvane";
 std::string s_bundlePrefix;
+std::string s_workingPrefix;
+std::string s_gamePrefix;
+bool s_gamePrefixFilled = false;
 std::string s_executableFolder;
 std::string s_savePrefix;
 std::string s_cacheFolder;
@@ -61,10 +65,9 @@ std::string MadeFolder(const std::string& base) {
 }
 
 std::string ExecutableFolder() {
-    std::error_code error;
-    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return "/";
-    return WithSlash(path.parent_path().string());
+    std::string_view path = GetExeName();
+    size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? "/" : std::string(path.substr(0, slash + 1));
 }
 
 std::string CurrentFolder() {
@@ -127,15 +130,38 @@ void SetWorkingDirectory(const char* gameFile) {
 
 const char* GetFilePrePend() {
     if (!s_bundlePrefix.empty()) return s_bundlePrefix.c_str();
+    if (g_pGameName != nullptr) return sysGetFilePrePend();
+    if (!s_workingPrefix.empty()) return s_workingPrefix.c_str();
     if (g_pWorkingDirectory != nullptr && g_pWorkingDirectory[0] != '\0') {
-        s_bundlePrefix = WithSlash(g_pWorkingDirectory);
-        return s_bundlePrefix.c_str();
+        s_workingPrefix = WithSlash(g_pWorkingDirectory);
+        return s_workingPrefix.c_str();
     }
     if (s_executableFolder.empty()) s_executableFolder = ExecutableFolder();
     return s_executableFolder.c_str();
 }
 
 void SetFilePrePend(const char* folder) { s_bundlePrefix = folder != nullptr ? WithSlash(folder) : ""; }
+
+const char* sysGetFilePrePend() {
+    if (s_gamePrefixFilled) return s_gamePrefix.c_str();
+    std::string_view game = g_pGameName != nullptr ? g_pGameName : "";
+    size_t separator = game.rfind('/');
+    if (separator == std::string_view::npos) separator = game.rfind('\\');
+    s_gamePrefix = separator == std::string_view::npos ? "/" : std::string(game.substr(0, separator + 1));
+    s_gamePrefixFilled = true;
+    return s_gamePrefix.c_str();
+}
+
+void ClearFilePrePend() { s_gamePrefixFilled = false; }
+
+const char* GetExeName() {
+    static const std::string path = [] {
+        std::error_code error;
+        auto target = std::filesystem::read_symlink("/proc/self/exe", error);
+        return error ? std::string() : target.string();
+    }();
+    return path.c_str();
+}
 
 const char* GetSavePrePend() {
     if (s_savePrefix.empty()) s_savePrefix = MadeFolder(XdgBase("XDG_DATA_HOME", "/.local/share"));

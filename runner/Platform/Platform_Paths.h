@@ -14,11 +14,23 @@ extern char* g_pWorkingDirectory;
 // change nothing.
 void SetWorkingDirectory(const char* gameFile);
 
-// The bundle prefix, ending in "/": the working directory (kept once it is
-// set), else the folder of the running executable.
+// The bundle prefix, ending in "/": the prefix set by SetFilePrePend, else
+// the game file's prefix (sysGetFilePrePend) while g_pGameName is set, else
+// the working directory (kept once it is set), else the folder of the
+// running executable.
 const char* GetFilePrePend();
-// Replaces the kept bundle prefix ("/" is appended when missing).
+// Replaces the kept bundle prefix ("/" is appended when missing); null
+// forgets it.
 void SetFilePrePend(const char* folder);
+// The part of g_pGameName up to its last "/" (else its last "\\"), with the
+// separator; "/" when it has neither or there is no game name. Worked out on
+// the first call after ClearFilePrePend and kept.
+const char* sysGetFilePrePend();
+// Forgets the game file's prefix (the game file changed or the engine ended).
+void ClearFilePrePend();
+
+// The running executable's path ("" when it cannot be read).
+const char* GetExeName();
 
 // The save prefix: $XDG_DATA_HOME/<game id>/, else ~/.local/share/<game id>/;
 // created when missing. Computed once and kept.
