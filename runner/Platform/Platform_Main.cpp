@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Runner/Runner_Main.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/Platform_Input.h"
 #include "Platform/Platform_Paths.h"
 #include "Platform/Platform_SDL.h"
 #include "Platform/Platform_StartupStates.h"
@@ -117,6 +119,8 @@ void HandleEvent(Mac_RunnerAppDelegate& delegate, const SDL_Event& event, bool& 
         delegate.applicationShouldTerminate();
     else if (event.type == SDL_WINDOWEVENT)
         HandleWindowEvent(delegate, event.window, minimised);
+    else
+        Input_HandleEvent(event);
 }
 
 // Waits for events while no game runs, else takes only those pending.
@@ -284,6 +288,7 @@ void DesktopView::Unhide() {
 void DesktopView::ShowWindow() { DisplayMainWindow(); }
 
 void DesktopView::ToggleFullScreen() { toggleFullScreen(); }
+void DesktopView::UpdateEvents() { UpdateMouseEvents(); }
 
 int RestartRunner() {
     std::vector<std::string> arguments = SplitCommandLine(g_pCommandLine);
@@ -301,6 +306,9 @@ int RestartRunner() {
 int RunnerMain(int argc, char** argv) {
     g_argc = argc;
     g_argv = argv;
+    // A pipe or socket whose reader went away answers EPIPE instead of
+    // ending the game.
+    signal(SIGPIPE, SIG_IGN);
     MemoryManager::Init();
     ProcessProcessArguments();
     SDL_InitSubSystem(SDL_INIT_EVENTS);

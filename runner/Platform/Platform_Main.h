@@ -68,8 +68,8 @@ public:
     void Unhide() override;
     void ShowWindow() override;
     void ToggleFullScreen() override;
-    // Mouse capture into the engine's event record is not built yet.
-    void UpdateEvents() override {}
+    // The mouse into the engine's event record.
+    void UpdateEvents() override;
 
 private:
     ZubGLView& m_view;

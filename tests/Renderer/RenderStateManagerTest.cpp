@@ -5,6 +5,7 @@
 
 #include "Files/Graphics_API/CommonOpenGL/RenderStateManager.h"
 #include "Files/Graphics_API/CommonOpenGL/TexturesM.h"
+#include "RendererTestContext.h"
 
 namespace {
 
@@ -132,20 +133,32 @@ TEST_F(RenderStateManagerTest, RestoringAnEmptyStackReportsAndReappliesTheFirstE
               "RenderStateManager::PeekPrevState() - state stack is empty so nothing to read\n");
 }
 
-TEST_F(RenderStateManagerTest, FreedTextureIsForgottenInSavedSnapshots) {
+TEST_F(RenderStateManagerTest, FreedTextureIsForgottenInCurrentSlots) {
     Texture texture{}, other{};
     m_states.SetTexture(2, &texture);
     m_states.SetTexture(3, &other);
-    m_states.SaveStates();
     m_states.ClearTexture(&texture);
     m_states.ClearTexture(nullptr);
     EXPECT_EQ(m_states.GetTexture(2), nullptr);
     EXPECT_EQ(m_states.GetTexture(3), &other);
-    m_states.SetTexture(2, &other);
-    m_states.RestoreStates(true);
-    EXPECT_EQ(_pLastTexture[2], nullptr);
-    EXPECT_EQ(_pLastTexture[3], &other);
     EXPECT_EQ(m_states.GetTexture(8), nullptr);
+}
+
+using RenderStateRebindTest = RendererTest;
+
+TEST_F(RenderStateRebindTest, RestoreRebindsSavedTexturesButNotFreedOnes) {
+    SolidTexture freed(kRed), kept(kGreen);
+    g_States.SetTexture(2, freed.Get());
+    g_States.SetTexture(3, kept.Get());
+    g_States.SaveStates();
+    g_States.ClearTexture(freed.Get());
+    g_States.SetTexture(2, kept.Get());
+    g_States.RestoreStates(true);
+    EXPECT_EQ(g_States.GetTexture(2), nullptr);
+    EXPECT_EQ(g_States.GetTexture(3), kept.Get());
+    EXPECT_EQ(_pLastTexture[3], kept.Get());
+    Graphics::SetTexture(3, nullptr);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 }  // namespace

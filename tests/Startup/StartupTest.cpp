@@ -61,11 +61,13 @@ void RunBothPasses() {
     fwrite(bytes.data(), 1, bytes.size(), file);
     fclose(file);
     testing::internal::CaptureStdout();
-    ProcessCommandLine(("-headless -debugoutput debug.txt -game \"" + game + "\"").c_str());
+    const std::string debugFile = testing::TempDir() + "startup_debug.txt";
+    ProcessCommandLine(("-headless -debugoutput \"" + debugFile + "\" -game \"" + game + "\"").c_str());
     Init();
     BeginToEnd();
     BeginToEnd();
     remove(game.c_str());
+    remove(debugFile.c_str());
     fflush(stdout);
     const std::string text = testing::internal::GetCapturedStdout();
     const bool ordered =

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "BuiltInFixture.h"
+#include "Files/IO/IO_Input.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Platform/Platform_Services.h"
 
@@ -210,11 +211,11 @@ TEST_F(BuiltIns, EveryNameRegisteredOnce) {
 }
 
 TEST_F(BuiltIns, KeyboardLastCharIsUtf8) {
-    IO_KeyboardLastChar = 0xE9;
+    IO_LastChar = 0xE9;
     RValue text = Get("keyboard_lastchar");
     EXPECT_STREQ(ZubGetString(&text, 0), "\xC3\xA9");
     Routine("keyboard_lastchar").f_set(nullptr, ARRAY_INDEX_NO_INDEX, &text);
-    EXPECT_EQ(IO_KeyboardLastChar, 0xC3);
+    EXPECT_EQ(IO_LastChar, 0xC3u);
     FREE_RValue(&text);
-    IO_KeyboardLastChar = 0;
+    IO_LastChar = 0;
 }

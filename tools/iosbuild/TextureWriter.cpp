@@ -63,4 +63,16 @@ std::vector<uint32_t> WriteTextures(IosWriter& writer, const std::vector<IosText
     return records;
 }
 
+uint32_t WriteEmbeddedImages(IosWriter& writer, const std::vector<IosEmbeddedImage>& images, int32_t version) {
+    const uint32_t payload = writer.BeginChunk("EMBI");
+    writer.I32(version);
+    writer.U32(static_cast<uint32_t>(images.size()));
+    for (const IosEmbeddedImage& image : images) {
+        writer.String(image.name);
+        writer.U32(image.entry);
+    }
+    writer.EndChunk();
+    return payload;
+}
+
 }  // namespace iosbuild

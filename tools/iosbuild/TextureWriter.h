@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "IosWriter.h"
@@ -24,9 +25,17 @@ struct IosTexture {
     std::vector<uint8_t> data;  // empty: no data in the file
 };
 
+struct IosEmbeddedImage {
+    std::string name;
+    uint32_t entry = 0;  // offset of its page entry, 0 for none
+};
+
 // Returns the offset of each page entry.
 std::vector<uint32_t> WritePages(IosWriter& writer, const std::vector<IosPageEntry>& pages);
 // Returns the offset of each texture record.
 std::vector<uint32_t> WriteTextures(IosWriter& writer, const std::vector<IosTexture>& textures);
+// EMBI: a version, a count and {name, page entry} offset pairs. Returns the
+// payload's offset.
+uint32_t WriteEmbeddedImages(IosWriter& writer, const std::vector<IosEmbeddedImage>& images, int32_t version = 1);
 
 }  // namespace iosbuild

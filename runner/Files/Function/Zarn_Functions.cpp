@@ -15,6 +15,8 @@
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_String.h"
 #include "Files/Function/Function_Array.h"
+#include "Files/IO/IO_Record.h"
+#include "Files/IO/IO_VirtualKeys.h"
 #include "Files/IO/LoadSave.h"
 #include "Files/Runner/Runner_Main.h"
 #include "Files/Support/DS_Core.h"
@@ -322,22 +324,21 @@ void F_OsGetRegion(RValue& result, CInstance*, CInstance*, int, RValue*) {
 
 void F_VirtualKeyAdd(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     SetReal(result, -1.0);
-    for (int i = 0; i < g_NumSoftwareKeys; ++i) {
-        SVirtualKeyDef& key = g_pVirtualKeys[i];
-        if (key.flags != 0) continue;
-        key = SVirtualKeyDef{};
-        key.index = static_cast<int16_t>(i);
-        key.x = ZubGetInt32(args, 0);
-        key.y = ZubGetInt32(args, 1);
-        key.width = ZubGetInt32(args, 2);
-        key.height = ZubGetInt32(args, 3);
-        key.key = ZubGetInt32(args, 4);
-        key.right = key.x + key.width;
-        key.bottom = key.y + key.height;
-        key.flags = 1;
-        SetReal(result, i + 1.0);
-        return;
-    }
+    SVirtualKeyDef* slot = AllocateVirtualKey();
+    if (slot == nullptr) return;
+    SVirtualKeyDef& key = *slot;
+    const auto index = static_cast<int16_t>(slot - g_pVirtualKeys);
+    key = SVirtualKeyDef{};
+    key.index = index;
+    key.x = ZubGetInt32(args, 0);
+    key.y = ZubGetInt32(args, 1);
+    key.width = ZubGetInt32(args, 2);
+    key.height = ZubGetInt32(args, 3);
+    key.key = ZubGetInt32(args, 4);
+    key.right = key.x + key.width;
+    key.bottom = key.y + key.height;
+    key.flags = 1;
+    SetReal(result, index + 1.0);
 }
 
 void F_VirtualKeyDelete(RValue&, CInstance*, CInstance*, int, RValue* args) { SetVirtualKeyFlags(args, 0, 0); }
@@ -623,6 +624,5 @@ void F_debug_input_save(RValue&, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_debug_input_playback(RValue&, CInstance*, CInstance*, int, RValue* args) {
-    g_pInputSink->LoadPlaybackBuffer(ZubGetString(args, 0));
-    g_pInputSink->StartPlayback();
+    if (g_pInputSink->LoadPlaybackBuffer(ZubGetString(args, 0))) g_pInputSink->StartPlayback();
 }

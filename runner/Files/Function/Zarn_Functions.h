@@ -64,7 +64,7 @@ struct SVirtualKeyDef {
     int32_t key;
     int32_t state2;
 };
-constexpr int MAX_VIRTUAL_KEYS = 32;
+constexpr int MAX_VIRTUAL_KEYS = 128;
 extern SVirtualKeyDef g_pVirtualKeys[MAX_VIRTUAL_KEYS];
 extern int g_NumSoftwareKeys;
 
@@ -240,15 +240,6 @@ constexpr int ASYNC_EVENT_CLOUD = 67;
 int CloudFuncAsync(HTTP_REQ_CONTEXT* context, void* user, int* map);
 void Cloud_String_Save(const char* data, const char* description, TCloudCompletion completion);
 void Cloud_Synchronise(TCloudCompletion completion);
-
-// Input recording and playback.
-struct cInputSink {
-    void StartRecording(int frames);
-    void SaveRecording(const char* name);
-    void LoadPlaybackBuffer(const char* name);
-    void StartPlayback();
-};
-extern cInputSink* g_pInputSink;
 
 // The video player; -2 ready means no video is open.
 constexpr double VIDEO_NOT_OPEN = -2.0;

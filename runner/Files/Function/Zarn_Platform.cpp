@@ -1,6 +1,6 @@
 // The services of other areas that the platform built-ins reach, answering
-// as when the service is absent: no video, no cloud, no input recording,
-// no views, buttons up, the window focused at 96 dots per inch.
+// as when the service is absent: no video, no cloud, no views, buttons up,
+// the window focused at 96 dots per inch.
 #include <sys/utsname.h>
 
 #include <cstdio>
@@ -31,11 +31,7 @@ void SetButton(RValue& result) {
     result.val = 0.0;
 }
 
-cInputSink g_InputSink;
-
 }  // namespace
-
-cInputSink* g_pInputSink = &g_InputSink;
 
 float GetDPIX() { return DEFAULT_DPI; }
 float GetDPIY() { return DEFAULT_DPI; }
@@ -66,11 +62,6 @@ void F_CheckMouseButtonReleased_Common(RValue& result, CInstance*, CInstance*, i
 
 void Cloud_String_Save(const char*, const char*, TCloudCompletion) {}
 void Cloud_Synchronise(TCloudCompletion) {}
-
-void cInputSink::StartRecording(int) {}
-void cInputSink::SaveRecording(const char*) {}
-void cInputSink::LoadPlaybackBuffer(const char*) {}
-void cInputSink::StartPlayback() {}
 
 void ZubVideoOpen(const char*) {}
 void ZubVideoClose() {}

@@ -15,8 +15,36 @@ enum eTextureFormat : int32_t {
     eTextureFormat_A32B32G32R32F = 15,
 };
 
+// Creation flags: 0x02 render target, 0x04 depth surface, 0x80 no pixels.
+// Texture flags: the constants below.
 enum eTextureFlags : uint32_t {
+    eTextureFlag_Unscaled = 0x02,
+    eTextureFlag_NPOT = 0x04,
+    eTextureFlag_MarkedForMips = 0x10,
+    eTextureFlag_HasMips = 0x20,
+    eTextureFlag_MipCapable = 0x40,
+    eTextureFlag_Resident = 0x80,
     eTextureFlag_DepthSurface = 0x200,
+    eTextureFlag_OwnMips = 0x400,
+    eTextureFlag_ClearOnUse = 0x800,
+};
+
+constexpr uint32_t eCreateFlag_RenderTarget = 0x02;
+constexpr uint32_t eCreateFlag_Depth = 0x04;
+constexpr uint32_t eCreateFlag_NoPixels = 0x80;
+
+// 0 off, 1 on, 2 only for textures marked for mipmaps, -1 don't care.
+enum eMipEnable : int32_t { eMipEnable_DontCare = -1, eMipEnable_Off = 0, eMipEnable_On = 1, eMipEnable_Marked = 2 };
+
+// What the create-from functions report about the image.
+struct ImageInfo {
+    int32_t width;
+    int32_t height;
+    int32_t bitsPerPixel;
+    int32_t zero;
+    int32_t requestedFormat;
+    int32_t minusOne;
+    int32_t format;
 };
 
 struct Texture {
@@ -47,6 +75,9 @@ struct Texture {
     int32_t lastAniso;
     int32_t forceParams;
     int32_t paramUpdateID;
+
+    // Newest first.
+    static Texture* ms_pFirst;
 };
 
 constexpr uint32_t GL_NAME_NONE = 0xFFFFFFFFu;

@@ -2,16 +2,6 @@
 
 #include <cstdio>
 
-int IO_MouseX = 0;
-int IO_MouseY = 0;
-int IO_MouseButton = 0;
-int IO_MouseLastButton = 0;
-int IO_KeyboardKey = 0;
-int IO_KeyboardLastKey = 0;
-int IO_KeyboardLastChar = 0;
-char* IO_KeyboardString = nullptr;
-
-// The shell, its windows and the input layer do not exist yet.
+// The shell and its windows do not exist yet.
 void ShowMessage(const char* text) { std::fprintf(stderr, "%s\n", text); }
-void IO_Clear() {}
 void Terminate() {}

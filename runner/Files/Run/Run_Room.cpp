@@ -9,8 +9,11 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Code/ZubRValue.h"
+#include "Files/Graphics_API/CommonOpenGL/RenderStateManager.h"
+#include "Files/IO/IO_VirtualKeys.h"
 #include "Files/Instance/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Lists.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Platform/Platform_Services.h"
 #include "Files/Room/Event.h"
@@ -251,7 +254,7 @@ void FinaliseGame() {
     GR_Window_Set_Cursor(0);
     Audio_StopAll();
     GR_Text_ResetToDefault();
-    RenderStates_Reset();
+    g_States.Reset();
     Run_DestroyCallLaterTimers();
 }
 
@@ -259,9 +262,10 @@ void FinaliseGame() {
 
 void StartGame(bool restart) {
     dbg_csol.Output("Done g_EffectsManager.Init()\n");
-    RenderStateManager_RestoreStates(false);
-    RenderStateManager_SaveStates();
+    g_States.RestoreStates(false);
+    g_States.SaveStates();
     dbg_csol.Output("Done RenderStateManager\n");
+    Create_Object_Lists();
     dbg_csol.Output("Done ObjectLists\n");
     if (!Extension_Initialize()) return;
     dbg_csol.Output("Done Extension_Initialize\n");
@@ -305,6 +309,7 @@ void EndRoom(bool endingGame) {
     UpdateActiveLists();
     room->RemoveMarked(true);
     RunRoomEnd(endingGame);
+    DeleteAllVirtualKeys();
     room->UpdateActive();
     g_InstanceActivateDeactive.clear();
     GeneratePersistentLists(true);

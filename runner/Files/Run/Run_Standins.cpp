@@ -20,18 +20,6 @@ Mutex* g_pBufferMutex = &s_bufferMutex;
 
 void HandleCollision() {}
 
-uint8_t IO_KeyDown[256];
-uint8_t IO_KeyPressed[256];
-uint8_t IO_KeyReleased[256];
-bool IO_AnySpecialKeysDown = false;
-bool IO_AnySpecialKeysPressed = false;
-bool IO_AnySpecialKeysReleased = false;
-bool IO_Button_Pressed(int, int) { return false; }
-bool IO_Button_Down(int, int) { return false; }
-bool IO_Button_Released(int, int) { return false; }
-bool IO_Wheel_Up(int) { return false; }
-bool IO_Wheel_Down(int) { return false; }
-
 bool g_Visible = true;
 bool DebugOverlay_OwnsKeyboard() { return false; }
 bool DebugOverlay_OwnsMouse() { return false; }
@@ -81,9 +69,6 @@ bool Extension_Finalize() { return true; }
 void GR_Window_Set_Cursor(int) {}
 void Audio_StopAll() {}
 void GR_Text_ResetToDefault() {}
-void RenderStates_Reset() {}
-void RenderStateManager_RestoreStates(bool) {}
-void RenderStateManager_SaveStates() {}
 
 void Room_UpdateLayers(CRoom*) {}
 void Effects_StepForRoom(CRoom*) {}
@@ -93,13 +78,10 @@ void SpriteMessageEvents_ProcessAndReset() {}
 void ParticleSystem_UpdateAll() {}
 void VectorShapeCache_Prune() {}
 
-void RenderStates_Force() {}
 void TextureLoadManager_Process() {}
 void Draw_Room() {}
 
-void IO_Start_Step() {}
-void IO_Render() {}
-void GamePadRestart() {}
+void AddGestureFunctions() {}
 void Audio_Tick() {}
 void Audio_Quit() {}
 void ProcessNetworking() {}
@@ -108,5 +90,3 @@ void Debug_RestartedTarget() {}
 
 void CameraManager_Serialize(IBuffer*) {}
 bool CameraManager_DeSerialize(IBuffer*) { return true; }
-void VirtualKeys_Serialise(IBuffer*) {}
-bool VirtualKeys_DeSerialise(IBuffer*) { return true; }

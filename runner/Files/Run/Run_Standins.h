@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "Files/IO/IO_VirtualKeys.h"
+#include "Files/IO/IO_Input.h"
 #include "Files/Instance/Instance_Animate.h"
 #include "Files/Run/Run_Events.h"
 #include "Files/Run/Run_Global.h"
@@ -18,19 +20,6 @@ struct CRoom;
 // Collision events.
 void HandleCollision();
 
-// Input tables: held, pressed and released keys; mouse buttons (1 left,
-// 2 right, 3 middle) and wheel by device.
-extern uint8_t IO_KeyDown[256];
-extern uint8_t IO_KeyPressed[256];
-extern uint8_t IO_KeyReleased[256];
-extern bool IO_AnySpecialKeysDown;
-extern bool IO_AnySpecialKeysPressed;
-extern bool IO_AnySpecialKeysReleased;
-bool IO_Button_Pressed(int button, int device);
-bool IO_Button_Down(int button, int device);
-bool IO_Button_Released(int button, int device);
-bool IO_Wheel_Up(int device);
-bool IO_Wheel_Down(int device);
 // The window is visible; the debug overlay owns keyboard or mouse.
 extern bool g_Visible;
 bool DebugOverlay_OwnsKeyboard();
@@ -72,9 +61,6 @@ bool Extension_Finalize();
 void GR_Window_Set_Cursor(int cursor);
 void Audio_StopAll();
 void GR_Text_ResetToDefault();
-void RenderStates_Reset();
-void RenderStateManager_RestoreStates(bool rebindTextures);
-void RenderStateManager_SaveStates();
 
 // Layers, effects, sequences and particles.
 void Room_UpdateLayers(CRoom* room);
@@ -86,16 +72,14 @@ void ParticleSystem_UpdateAll();
 void VectorShapeCache_Prune();
 
 // Drawing.
-void RenderStates_Force();
 void TextureLoadManager_Process();
 void Draw_Room();
 
 // Platform, input, audio, networking and debugger.
 float Display_GetRefreshRate();
 void ProcessMessages();
-void IO_Start_Step();
-void IO_Render();
-void GamePadRestart();
+// Gesture built-ins: none yet.
+void AddGestureFunctions();
 void Audio_Tick();
 void Audio_Quit();
 void ProcessNetworking();
@@ -108,8 +92,6 @@ extern const char* g_pExecuteGame;
 // The buffer module's mutex, held from the audio tick to the frame's end.
 extern Mutex* g_pBufferMutex;
 
-// Camera table and virtual-key blocks of a saved game: nothing yet.
+// Camera table block of a saved game: nothing yet.
 void CameraManager_Serialize(IBuffer* buffer);
 bool CameraManager_DeSerialize(IBuffer* buffer);
-void VirtualKeys_Serialise(IBuffer* buffer);
-bool VirtualKeys_DeSerialise(IBuffer* buffer);

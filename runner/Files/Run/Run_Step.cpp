@@ -1,5 +1,7 @@
 #include "Files/Code/VM_GC.h"
 #include "Files/Function/Zarn_Functions.h"
+#include "Files/Graphics_API/CommonOpenGL/RenderStateManager.h"
+#include "Files/IO/IO_Gamepad.h"
 #include "Files/Instance/Instance_Animate.h"
 #include "Files/Instance/Instance_Class.h"
 #include "Files/Room/Event.h"
@@ -130,7 +132,7 @@ void DoAStep() {
     defaultSteps.End();
 }
 
-void DoAStep_Begin() { RenderStates_Force(); }
+void DoAStep_Begin() { g_States.Force(); }
 
 void DoAStep_IO() {
     IO_Start_Step();

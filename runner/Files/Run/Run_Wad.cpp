@@ -5,13 +5,17 @@
 #include "Files/Code/Code_Link.h"
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Code/Javascript_Objects.h"
 #include "Files/Code/VM_GC.h"
 #include "Files/Language/Language_Manager.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Instance/ZubObject.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Option/Option_Main.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Shader/Shader_Main.h"
 #include "Files/Tags/TagManager.h"
 #include "Platform/Console.h"
 
@@ -25,15 +29,26 @@ bool NineSlice_Load(const uint8_t*, uint32_t, const uint8_t*) {
 constexpr int LOADING_GENERATION = 4;
 
 // The global object holds as many slots as the compiled code has variables.
+// Made here, it heads the scope chain and holds the collector's always-live
+// container; it is a root of the oldest generation, so everything the
+// container holds (room instances among them) outlives every pass.
 void CreateGlobalObject() {
     const int members = g_pLLVMVars != nullptr
                             ? std::max(g_pLLVMVars->numGlobalVariables, g_pLLVMVars->numInstanceVariables)
                             : 0;
-    Code_Variable_CreateGlobal(std::max(members, 0));
+    if (g_pGlobal != nullptr) return;
+    ZubObjectBase* global = Code_Variable_CreateGlobal(std::max(members, 0));
+    global->m_pProto = Create_StandardBuiltInObjectPrototype();
+    g_pGCObjectContainer = new GCObjectContainer();
+    global->Add("@@ObjectContainer@@", static_cast<ZubObjectBase*>(g_pGCObjectContainer), 0);
+    if (!g_fGarbageCollection) return;
+    g_GCGens[LOADING_GENERATION].AddContainerRoot(global);
+    StartGCThread();
 }
 
 bool WalkAndJoin(uint8_t* file, uint64_t length) {
     if (!Wad_WalkChunks(WadView{file, length}, g_WadTags, g_WadTagCount)) return false;
+    SetupFallbackTexture();
     return g_pLLVMVars == nullptr || Code_Link_Join(g_pLLVMVars);
 }
 
@@ -45,10 +60,10 @@ const WadTag g_WadTags[] = {
     {"EXTN", nullptr},                 {"SOND", nullptr},                 {"AGRP", nullptr},
     {"AUDO", nullptr},                 {"SPRT", nullptr},                 {"BGND", nullptr},
     {"PATH", nullptr},                 {"SCPT", Script_Load},             {"GLOB", GLOB_Load},
-    {"HXEN", HXEN_Load},               {"SHDR", nullptr},                 {"FONT", nullptr},
+    {"HXEN", HXEN_Load},               {"SHDR", Shader_Load},            {"FONT", nullptr},
     {"TMLN", nullptr},                 {"OBJT", Object_Load},             {"FEDS", nullptr},
     {"ACRV", nullptr},                 {"SEQN", nullptr},                 {"TAGS", CTagManager::Tags_Load},
-    {"ROOM", Room_Load},                {"EMBI", nullptr},                 {"PSEM", nullptr},
+    {"ROOM", Room_Load},                {"EMBI", EmbeddedImages_Load},                 {"PSEM", nullptr},
     {"PSYS", nullptr},                 {"TPAG", TPAG_Load},               {"TGIN", nullptr},
     {"TXTR", Texture_Load},            {"CODE", Code_Patch},              {"FUNC", FUNC_Load},
     {"UILR", nullptr},                 {"FEAT", FEAT_Load},               {"NINE", NineSlice_Load},

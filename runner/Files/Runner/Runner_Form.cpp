@@ -9,6 +9,7 @@
 #include "Files/Code/Code_Link.h"
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Function/Zarn_Functions.h"
 #include "Files/Option/Option_Main.h"
 #include "Files/Room/Room_Main.h"
@@ -229,18 +230,41 @@ bool TextList(const char* tag, const uint8_t* payload, uint32_t length, const ui
     return in.ok || Damaged(tag);
 }
 
-// Stand-in for the texture table: page textures get ids in page order.
-int TexturePage_Create(int page) { return page; }
+// A table slot for one texture record: its bytes when the file holds them,
+// else a placeholder of the record's size.
+bool TexturePage_Create(const WadView& file, uint64_t record, int page, int& id) {
+    const uint32_t flags = file.U32(record), mips = file.U32(record + 4), length = file.U32(record + 8);
+    const uint32_t width = file.U32(record + 12), height = file.U32(record + 16);
+    const uint32_t groupIndex = file.U32(record + 20), offset = file.U32(record + 24);
+    const uint8_t* data = offset != 0 ? file.Resolve(offset, length) : nullptr;
+    if (offset != 0 && (data == nullptr || length == 0)) return false;
+    id = GR_Texture_Create(const_cast<uint8_t*>(data), static_cast<int>(length), false, (flags & 1) != 0);
+    RTexture* slot = tex_textures[id];
+    slot->pageIndex = page;
+    slot->groupFileIndex = static_cast<int32_t>(groupIndex);
+    slot->mipLevels = static_cast<int32_t>(mips);
+    if (slot->gpuTexture == nullptr) {
+        const int w = static_cast<int>(width & 0xFFFF), h = static_cast<int>(height & 0xFFFF);
+        slot->width = slot->textureWidth = static_cast<int16_t>(w);
+        slot->height = slot->textureHeight = static_cast<int16_t>(h);
+        slot->texelWidth = w > 0 ? 1.0f / static_cast<float>(w) : 1.0f;
+        slot->texelHeight = h > 0 ? 1.0f / static_cast<float>(h) : 1.0f;
+    } else if (mips > 0) {
+        slot->gpuTexture->flags |= eTextureFlag_MarkedForMips;
+        slot->gpuTexture->levels = static_cast<int32_t>(mips);
+    }
+    return true;
+}
 
 bool MakeTextures(PayloadReader& in, uint32_t count) {
     auto* ids = static_cast<int*>(MemoryManager::Alloc(sizeof(int) * (count + 1), __FILE__, __LINE__, true));
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t record = in.U32(4 + 4 * i);
-        if (!in.file.Holds(record, TEXTURE_RECORD)) {
+        if (!in.file.Holds(record, TEXTURE_RECORD) ||
+            !TexturePage_Create(in.file, record, static_cast<int>(i), ids[i])) {
             MemoryManager::Free(ids, false);
             return false;
         }
-        ids[i] = TexturePage_Create(static_cast<int>(i));
     }
     MemoryManager::Free(g_ZubTextures, false);
     g_ZubTextures = ids;

@@ -13,6 +13,7 @@
 #include "Files/Base/IniFile.h"
 #include "Files/Code/Code_Link.h"
 #include "Files/Code/Code_Load.h"
+#include "Files/IO/IO_GamepadSource.h"
 #include "Files/IO/LoadSave.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Option/Option_Main.h"
@@ -284,6 +285,7 @@ void Game_Prepare() {
 }
 
 bool PrepareGame() {
+    GamepadInitM();
     dbg_csol.Output("Game_Prepare()\n");
     Game_Prepare();
     if (!PrepareStep("Script_Prepare() \n", Script_Prepare, "Failed to compile the scripts.")) return false;

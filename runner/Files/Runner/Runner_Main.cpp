@@ -18,6 +18,7 @@
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Time.h"
 #include "Files/Function/Zarn_Functions.h"
+#include "Files/IO/IO_Input.h"
 #include "Files/IO/RomDisk.h"
 #include "Files/Instance/Instance_Class.h"
 #include "Files/Object/Object_Lists.h"
@@ -333,6 +334,7 @@ void FirstPass() {
 void SecondPass() {
     init_csol.Output("Init Graphics\n");
     init_csol.Output("IO Init\n");
+    IO_Init();
     init_csol.Output("Process Messages\n");
     ProcessMessages();
     init_csol.Output("Splash!\n");
@@ -489,7 +491,11 @@ void DrawSplash() {
 }
 
 void EndOfGame() {
-    // Input and the profiler have nothing to end on this platform yet.
+    try {
+        IO_Quit();
+    } catch (const ZubKezException& e) {
+        ZubCatchKezException(e);
+    }
 }
 
 void Quit() {

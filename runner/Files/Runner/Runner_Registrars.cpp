@@ -5,6 +5,7 @@
 #include "Files/Function/Function_Data_Structures_List.h"
 #include "Files/Function/Function_Data_Structures_Map.h"
 #include "Files/Function/Function_Data_Structures_Stack.h"
+#include "Files/Function/Function_Draw.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Runner/Runner_Register.h"
 #include "Files/Support/DS_Core.h"
@@ -97,20 +98,15 @@ const BuiltinRow kDataStructureRows[] = {
 void InitDataStructuresFunctions() { RegisterBuiltins(kDataStructureRows, std::size(kDataStructureRows)); }
 
 void InitGameFunctions() {}
-void InitGraphicFunctions() {}
+void InitGraphicFunctions() { InitPrimitiveFunctions(); }
 void InitFileFunctions() {}
 void InitResourceFunctions() {}
-void InitInteractionFunctions() {}
 void Init3DFunctions() {}
 void InitParticlesFunctions() {}
 void InitSoundFunctions() {}
 void InitPhysicsFunctions() {}
-void InitGamepadFunctions() {}
 void InitBufferFunctions() {}
-void InitBufferVertexFunctions() {}
 void InitNetworkingFunctions() {}
-void InitShaderFunctions() {}
-void InitVertexFormats() {}
 void InitMetroFunctions() {}
 void InitLayerFunctions() {}
 void InitMultiplayerFunctions() {}

@@ -14,6 +14,7 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_String.h"
 #include "Files/Function/Zarn_Functions.h"
+#include "Files/IO/IO_Input.h"
 #include "Files/Instance/Instance_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Event.h"
@@ -489,7 +490,7 @@ bool SV_ViewSurfaceId(CInstance*, int index, RValue* value) {
 bool GV_KeyboardLastChar(CInstance*, int, RValue* out) {
     char text[8] = {};
     char* cursor = text;
-    if (IO_KeyboardLastChar != 0) utf8_add_char(&cursor, static_cast<uint32_t>(IO_KeyboardLastChar));
+    if (IO_LastChar != 0) utf8_add_char(&cursor, IO_LastChar);
     ZubSetString(out, text);
     return true;
 }
@@ -497,18 +498,31 @@ bool GV_KeyboardLastChar(CInstance*, int, RValue* out) {
 bool SV_KeyboardLastChar(CInstance*, int, RValue* value) {
     if (value->Kind() != VALUE_STRING) return true;
     const char* text = ZubGetString(value, 0);
-    IO_KeyboardLastChar = text != nullptr ? static_cast<unsigned char>(text[0]) : 0;
+    IO_LastChar = text != nullptr ? static_cast<unsigned char>(text[0]) : 0;
     return true;
 }
 
 bool GV_KeyboardString(CInstance*, int, RValue* out) {
-    ZubSetString(out, IO_KeyboardString != nullptr ? IO_KeyboardString : "");
+    ZubSetString(out, IO_String_Get());
     return true;
 }
 
 bool SV_KeyboardString(CInstance*, int, RValue* value) {
-    ZubStrFree(IO_KeyboardString);
-    IO_KeyboardString = value->Kind() == VALUE_STRING ? ZubStrDup(ZubGetString(value, 0)) : nullptr;
+    if (value->Kind() == VALUE_STRING)
+        IO_String_Set(ZubGetString(value, 0));
+    else
+        IO_String_Clear();
+    return true;
+}
+
+// The mouse position in the room through view 0.
+bool GV_MouseX(CInstance*, int, RValue* out) {
+    SetReal(out, GR_Window_Views_Mouse_Get_X(0));
+    return true;
+}
+
+bool GV_MouseY(CInstance*, int, RValue* out) {
+    SetReal(out, GR_Window_Views_Mouse_Get_Y(0));
     return true;
 }
 
@@ -610,12 +624,12 @@ void InitGlobalVariables() {
                          true);
     Variable_BuiltIn_Add("view_surface_id", GV_ViewSurfaceId, SV_ViewSurfaceId, true);
     Variable_BuiltIn_Add("view_camera", GV_ViewCamera, SV_ViewInt<&CViewHox::m_cameraId>, true);
-    Variable_BuiltIn_Add("mouse_x", GV_Int<&IO_MouseX>, nullptr, false);
-    Variable_BuiltIn_Add("mouse_y", GV_Int<&IO_MouseY>, nullptr, false);
-    Variable_BuiltIn_Add("mouse_button", GV_Int<&IO_MouseButton>, SV_Int<&IO_MouseButton>, true);
-    Variable_BuiltIn_Add("mouse_lastbutton", GV_Int<&IO_MouseLastButton>, SV_Int<&IO_MouseLastButton>, true);
-    Variable_BuiltIn_Add("keyboard_key", GV_Int<&IO_KeyboardKey>, SV_Int<&IO_KeyboardKey>, true);
-    Variable_BuiltIn_Add("keyboard_lastkey", GV_Int<&IO_KeyboardLastKey>, SV_Int<&IO_KeyboardLastKey>, true);
+    Variable_BuiltIn_Add("mouse_x", GV_MouseX, nullptr, false);
+    Variable_BuiltIn_Add("mouse_y", GV_MouseY, nullptr, false);
+    Variable_BuiltIn_Add("mouse_button", GV_Int<&IO_CurrentButton[0]>, SV_Int<&IO_CurrentButton[0]>, true);
+    Variable_BuiltIn_Add("mouse_lastbutton", GV_Int<&IO_LastButton[0]>, SV_Int<&IO_LastButton[0]>, true);
+    Variable_BuiltIn_Add("keyboard_key", GV_Int<&IO_CurrentKey>, SV_Int<&IO_CurrentKey>, true);
+    Variable_BuiltIn_Add("keyboard_lastkey", GV_Int<&IO_LastKey>, SV_Int<&IO_LastKey>, true);
     Variable_BuiltIn_Add("keyboard_lastchar", GV_KeyboardLastChar, SV_KeyboardLastChar, true);
     Variable_BuiltIn_Add("keyboard_string", GV_KeyboardString, SV_KeyboardString, true);
     Variable_BuiltIn_Add("cursor_sprite", GV_Int<&Cursor_Sprite>, SV_Int<&Cursor_Sprite>, true);

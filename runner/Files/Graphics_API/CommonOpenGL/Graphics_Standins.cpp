@@ -1,5 +1,5 @@
 // Stand-ins for the render state manager, vertex batching, shaders,
-// textures, the texture table, surfaces, vertex buffers and the window size:
+// surfaces, vertex buffers and the window size:
 // the least each caller of the device layer needs until they exist.
 #include <epoxy/gl.h>
 
@@ -17,40 +17,7 @@
 #include "Files/Graphics_API/CommonOpenGL/TexturesM.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBuilderM.h"
 
-Texture* _pLastTexture[MAX_TEXTURE_STAGES] = {};
-bool g_LastTextureDirty[MAX_TEXTURE_STAGES] = {};
-int g_CurrActiveTexture = 0;
-
-void Graphics::SetTexture(int stage, Texture* texture)
-{
-    g_States.SetTexture(stage, texture);
-    if (stage < 0 || stage >= MAX_TEXTURE_STAGES) return;
-    _pLastTexture[stage] = texture;
-}
-
-bool ConvertTexFormat(eTextureFormat format, int* internalFormat, int* glFormat, int* glType)
-{
-    *internalFormat = GL_RGBA8;
-    *glFormat = GL_RGBA;
-    *glType = GL_UNSIGNED_BYTE;
-    return format == eTextureFormat_A8R8G8B8 || format > eTextureFormat_A32B32G32R32F;
-}
-
-void UpdateCurrentTextureSettings(int) {}
-void _InvalidateTextureState() {}
-void _CreateTextureIfInvalid(Texture*) {}
-void InitTextureResources() {}
-void FreeTextureResources() {}
-
-bool g_bForceSurfaceFlush = false;
-void GR_Texture_Init() {}
-int GR_Texture_Create_And_Fill(int, int, const uint8_t*, int, eTextureFormat, uint32_t) { return -1; }
-Texture* GR_Texture_Get(int) { return nullptr; }
-void GR_Texture_Free(int) {}
-void Graphics::TextureFlush(bool) {}
-
 void GR_Surface_FreeAll() {}
-void InvalidateFrozenVBs() {}
 
 int GR_Window_Get_Width() { return g_DisplayWidth; }
 int GR_Window_Get_Height() { return g_DisplayHeight; }

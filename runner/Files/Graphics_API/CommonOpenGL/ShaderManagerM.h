@@ -35,6 +35,26 @@ struct GLSLShaderAttribute {
     int usageIndex;
 };
 
+// One active sampler2D uniform; the sampler table is indexed by stage.
+struct GLSLShaderSampler {
+    std::string name;
+    int location = -1;
+    int stage = -1;
+};
+
+// One active uniform other than a sampler; handles index the uniform table.
+struct GLSLShaderUniform {
+    std::string name;
+    int location = -1;
+    int type = 35666;  // vec4
+    int columns = 4;
+    int rows = 1;
+    int components = 4;
+    int arraySize = 1;
+};
+
+// GL objects are deleted only explicitly (DeleteGLObjects), never by the
+// destructor: the context may be gone when the program list is destroyed.
 struct GLSLShader {
     static constexpr uint32_t DELETED = 0xFFFFFFFFu;
 
@@ -50,6 +70,8 @@ struct GLSLShader {
     // From the attribute names given at the first build; empty without names.
     std::vector<GLSLShaderAttribute> attributes;
     int uniformLocations[BU_COUNT];
+    std::vector<GLSLShaderSampler> samplers;
+    std::vector<GLSLShaderUniform> uniforms;
     // g_MatrixSetID when the matrices were last uploaded; -1 at creation.
     int matrixSetID = -1;
 
@@ -81,6 +103,10 @@ int Shader_Add(const char* vertexText, const char* fragmentText, char** error, b
 GLSLShader* Shader_Get(int index);
 int Shader_Count();
 void InitialisePreParsedAttribs(GLSLShader* shader, int count, char** names);
+// Fills the sampler and uniform tables and gives each sampler its stage.
+void InitialiseUniforms(GLSLShader* shader);
+int GetColumnsFromType(int type);
+int GetRowsFromType(int type);
 // The usage of an attribute by its name.
 int AttributeUsage(const char* name);
 void BindShader(uint32_t program);
@@ -92,3 +118,29 @@ void SetupErrorString(char** out, const char* text);
 void InitShaderManagerResources();
 void FreeShaderManagerResources();
 void DeleteShaderManagerResources();
+// Rebuild the GL objects of every program (or one) from the kept texts.
+void Shader_Reload_All();
+void Shader_Reload(int index);
+// Deletes the GL objects of every program, keeping the texts.
+void Shader_Flush_All();
+
+// GL setters by location; nothing for location -1 or no values.
+void Shader_Set_Uniform_F(int location, int columns, int count, const float* values);
+void Shader_Set_Uniform_I(int location, int columns, int count, const int* values);
+void Shader_Set_Uniform_Matrix(int location, int rows, int count, const float* values);
+
+// The bridge to the shader registry; nothing happens without the GL2 path.
+struct Shader;
+// Compiles the record's desktop GLSL pair; false (program -1) on failure.
+bool Shader_Load(Shader* shader);
+void SetShader(Shader* shader);
+// An index into the program's uniform table, or -1.
+int Shader_Get_Uniform_Handle(Shader* shader, const char* name);
+int Shader_Get_Sampler_Index(Shader* shader, const char* name);
+// Setters by handle on the game shader in use; invalid handles do nothing.
+void Shader_Set_Uniform_I(int handle, int n, double a, double b, double c, double d);
+void Shader_Set_Uniform_B(int handle, int n, double a, double b, double c, double d);
+void Shader_Set_Uniform_F(int handle, int n, double a, double b, double c, double d);
+void Shader_Set_Uniform_IA(int handle, int count, const int* values);
+void Shader_Set_Uniform_FA(int handle, int count, const float* values);
+void Shader_Set_Uniform_Matrix_N(int handle, int count, const float* values);

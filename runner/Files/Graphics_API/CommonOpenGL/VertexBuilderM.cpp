@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "Files/Graphics/Graphics_VertexFormats.h"
 #include "Files/Graphics_API/CommonOpenGL/Graphics_FunctionsM.h"
 #include "Files/Graphics_API/CommonOpenGL/RenderStateManager.h"
 #include "Files/Graphics_API/CommonOpenGL/ShaderManagerM.h"
@@ -171,6 +172,8 @@ void CloseBatch()
 int VertexFormatStride(int format)
 {
     if (IsCustomVertexFormat(format)) {
+        const VertexFormat* custom = GetVertexFormat(format);
+        if (custom && custom->stride > 0) return int(custom->stride);
         dbg_csol.Output("Invalid vertex format: 0x%x\n", format);
         return 1;
     }
@@ -249,9 +252,13 @@ void _DrawArray(int prim, int count, int first, void* data, int format)
 {
     if (CountsAsTriangles(prim)) g_TrianglesDrawn += count;
     if (!g_UsingGL2) return;
-    const GLSLShader* shader = StartShaderBlock(format);
+    const bool custom = IsCustomVertexFormat(format);
+    const GLSLShader* shader = StartShaderBlock(custom ? VertexFormat_BuiltinLayout(format) : format);
     if (!shader) return;
-    BuiltinAttribPointers(shader, format, static_cast<const uint8_t*>(data));
+    if (custom)
+        VertexFormat_AttribPointers(shader, format, static_cast<const uint8_t*>(data));
+    else
+        BuiltinAttribPointers(shader, format, static_cast<const uint8_t*>(data));
     glDrawArrays(PrimMode(prim), first, count);
     ++g_DrawArraysCalls;
     g_LastDrawArraysCount = count;
