@@ -60,7 +60,7 @@ const WadTag g_WadTags[] = {
     {"EXTN", nullptr},                 {"SOND", nullptr},                 {"AGRP", nullptr},
     {"AUDO", nullptr},                 {"SPRT", nullptr},                 {"BGND", nullptr},
     {"PATH", nullptr},                 {"SCPT", Script_Load},             {"GLOB", GLOB_Load},
-    {"HXEN", HXEN_Load},               {"SHDR", Shader_Load},            {"FONT", nullptr},
+    {"HXEN", HXEN_Load},               {"SHDR", Shader_Load},             {"FONT", nullptr},
     {"TMLN", nullptr},                 {"OBJT", Object_Load},             {"FEDS", nullptr},
     {"ACRV", nullptr},                 {"SEQN", nullptr},                 {"TAGS", CTagManager::Tags_Load},
     {"ROOM", Room_Load},                {"EMBI", EmbeddedImages_Load},                 {"PSEM", nullptr},

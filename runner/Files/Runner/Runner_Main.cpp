@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "Files/Buffer/Buffer_Vertex.h"
 #include "Files/Code/Code_Array.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Function.h"
@@ -15,6 +16,7 @@
 #include "Files/Code/VM_Exec.h"
 #include "Files/Code/VM_GC.h"
 #include "Files/Function/Function_Array.h"
+#include "Files/Graphics/Graphics_VertexFormats.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Time.h"
 #include "Files/Function/Zarn_Functions.h"
@@ -364,6 +366,7 @@ void FinaliseModules() {
     FINALIZE_Instance_Class();
     FINALIZE_Object_Lists();
     FINALIZE_Support_File();
+    FINALIZE_VertexFormats();
     FINALIZE_Variable_Main();
     FINALIZE_Time_Main();
     FINALIZE_Runner_Form();
@@ -529,7 +532,10 @@ void RunGame() {
     }
 }
 
-void SetDebugMode(bool on) { g_DebugMode = on; }
+void SetDebugMode(bool on) {
+    g_DebugMode = on;
+    Setup_VertexBufferFunctions(on);
+}
 
 void INITIALIZE_Locale() {
     // Character classes as UTF-8 ("C.UTF-8" is the Linux name), numbers in

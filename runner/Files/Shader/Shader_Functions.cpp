@@ -73,11 +73,16 @@ void ReadComponents(int argc, const RValue* args, double (&values)[4])
     for (int i = 0; i < 4; ++i) values[i] = i + 1 < argc ? REAL_RValue_Ex(&args[i + 1]) : 0.0;
 }
 
-// Texture values below the table length are ids; others would be texture
-// page entries, which are never followed from a script number.
+// Texture values below the table length are ids; a larger value counts
+// only when it names a known texture page entry, whose page is used.
 const RTexture* TextureById(int64_t value)
 {
-    if (value < 0 || value >= tex_numb) return nullptr;
+    if (value < 0) return nullptr;
+    if (value >= tex_numb) {
+        const ZubTPageEntry* entry = TPageEntry_FromValue(value);
+        if (entry == nullptr) return nullptr;
+        value = entry->texture;
+    }
     const int id = int(value);
     return GR_Texture_Exists(id, true, false, false, false) ? GR_Texture_Get_NoLoad(id) : nullptr;
 }
@@ -237,7 +242,7 @@ void F_TextureSetStage(RValue& result, CInstance*, CInstance*, int, RValue* args
         ZubError("texture_set_stage argument 2 incorrect type (ref) expecting a Number or Pointer");
     const int stage = ZubGetInt32(args, 0);
     const int64_t texture = ZubGetPtrOrInt(args, 1);
-    if (texture >= tex_numb) return;
+    if (texture >= tex_numb && TPageEntry_FromValue(texture) == nullptr) return;
     Graphics::Flush();
     const RTexture* slot = TextureById(texture);
     Graphics::SetTexture(stage, slot ? slot->gpuTexture : nullptr);
