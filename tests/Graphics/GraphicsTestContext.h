@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "Files/Function/Zarn_Functions.h"
 #include "Files/Graphics/Graphics_Device.h"
 #include "Files/Graphics_API/CommonOpenGL/Graphics_FunctionsM.h"
 #include "Platform/Platform_GL.h"
@@ -23,6 +24,8 @@ inline bool OpenTestDevice()
         if (!context.Create(kWindowWidth, kWindowHeight)) return false;
         g_DisplayWidth = kWindowWidth;
         g_DisplayHeight = kWindowHeight;
+        g_DeviceWidth = kWindowWidth;
+        g_DeviceHeight = kWindowHeight;
         testing::internal::CaptureStdout();
         GR_D3D_Init(nullptr, kWindowWidth, kWindowHeight, 0);
         testing::internal::GetCapturedStdout();

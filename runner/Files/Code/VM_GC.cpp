@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "Files/Code/Code_Array.h"
 #include "Files/Code/Code_Method.h"
@@ -255,6 +256,16 @@ void RangeOfGenerations(int g, int32_t* start, int32_t* end) {
     }
     *start = high < 0 ? 0 : low;
     *end = high + 1;
+}
+
+std::vector<ZubObjectBase* (*)()>& DynamicRootSources() {
+    static std::vector<ZubObjectBase* (*)()> sources;
+    return sources;
+}
+
+void QueueDynamicRoots() {
+    for (ZubObjectBase* (*source)() : DynamicRootSources())
+        if (ZubObjectBase* object = source()) AddGCRefObj(object, true, nullptr, false);
 }
 
 void BeginPass(int g) {
@@ -557,6 +568,7 @@ void MarkAndSweepGen(int g, int frame, bool full) {
     CGCGeneration& gen = g_GCGens[g];
     const int64_t budget = MarkBudget(start);
     g_GC_prevframestarttime = start - g_GCFrameTiming.frameStart;
+    QueueDynamicRoots();
     int processed = 0;
     if (!DrainGCRefs(full, RefsBeforeFirstClockRead(), start + budget, &processed)) {
         Pause(&gen, start);
@@ -605,3 +617,5 @@ void DoGenerationalGC(int generation) {
     g_GenToCollect = ChooseNextGeneration(g_LastGenCollected);
     ++g_GCframe;
 }
+
+void GC_AddDynamicRootSource(ZubObjectBase* (*source)()) { DynamicRootSources().push_back(source); }

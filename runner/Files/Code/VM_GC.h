@@ -119,6 +119,10 @@ void ResetGCRefs();
 // Takes the object out of the root sets of generations 0 .. its own.
 void RemoveGCRoot(ZubObjectBase* object);
 
+// Registers a source of a dynamic root: an object (or null) queued, forced,
+// at every marking call.
+void GC_AddDynamicRootSource(ZubObjectBase* (*source)());
+
 // A routine pass (generation < 0) or a forced pass of the generation.
 void DoGenerationalGC(int generation);
 void MarkAndSweepGen(int generation, int frame, bool full);

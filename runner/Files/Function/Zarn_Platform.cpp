@@ -1,5 +1,5 @@
 // The services of other areas that the platform built-ins reach, answering
-// as when the service is absent: no video, no cloud, no views, buttons up,
+// as when the service is absent: no video, no cloud, buttons up,
 // the window focused at 96 dots per inch.
 #include <sys/utsname.h>
 
@@ -44,16 +44,6 @@ int32_t GetVersionM() {
     int major = 0, minor = 0, fix = 0;
     if (uname(&name) == 0) std::sscanf(name.release, "%d.%d.%d", &major, &minor, &fix);
     return (major << 24) | ((minor << 12) & 0xFFF000) | (fix & 0xFFF);
-}
-
-int GR_Window_Views_Mouse_Get_X(int device) { return GetRawMouseX(device); }
-int GR_Window_Views_Mouse_Get_Y(int device) { return GetRawMouseY(device); }
-
-void Get_FullScreenOffset(int* left, int* top, int* right, int* bottom) {
-    *left = 0;
-    *top = 0;
-    *right = g_DeviceWidth;
-    *bottom = g_DeviceHeight;
 }
 
 void F_CheckMouseButton_Common(RValue& result, CInstance*, CInstance*, int, int) { SetButton(result); }

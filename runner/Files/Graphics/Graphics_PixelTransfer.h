@@ -16,4 +16,7 @@ float* Surface_GrabDepth(void* depthTexture);
 void Surface_SetRect(void* pixels, void* texture, int x, int y, int w, int h);
 // Uploads a whole depth texture from values in -1..1.
 bool Surface_SetDepth(void* depthValues, void* depthTexture);
+// Draws the source rectangle into the destination at x, y; the render
+// states in force apply.
+void SurfaceCopy(void* destination, int x, int y, void* source, int xs, int ys, int ws, int hs);
 }

@@ -15,7 +15,6 @@
 
 int Draw_Alpha = 255;
 float GR_Depth = 0.0f;
-float g_GLCoordFixScaleY = 1.0f;
 int g_circle_steps = 24;
 static float g_circle_cos[65];
 static float g_circle_sin[65];

@@ -54,5 +54,18 @@ int ZubKez_surface_get_target_depth();
 // Stack entries saved with this camera no longer restore it.
 void GR_handle_destroyed_camera(int cameraId);
 
+// Each draws the surface's colour texture; a missing surface draws nothing.
+// Angles are in degrees.
+void GR_Surface_DrawSimple(int id, float x, float y);
+void GR_Surface_Draw(int id, float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);
+void GR_Surface_DrawStretched(int id, float x, float y, float w, float h, uint32_t colour, float alpha);
+// Raises an error for a missing surface.
+bool ZubKez_draw_surface_part_ext(int id, float left, float top, float w, float h, float x, float y, float xscale,
+                                  float yscale, uint32_t colour, float alpha);
+void GR_Surface_DrawGeneral(int id, float left, float top, float w, float h, float x, float y, float xscale,
+                            float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha);
+void GR_Surface_DrawTiled(int id, float x, float y, float xscale, float yscale, bool htiled, bool vtiled, float left,
+                          float top, float right, float bottom, uint32_t colour, float alpha);
+
 // A new 32-bit bitmap of the rectangle (zero outside the surface), or null.
 IBitmap* GR_Surface_Screenshot_Part(int id, int x, int y, int w, int h);

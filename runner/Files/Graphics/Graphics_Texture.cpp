@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
+#include <vector>
 
+#include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_Surface.h"
+#include "Files/Graphics/Graphics_TextureLoad.h"
 #include "Files/Graphics_API/CommonOpenGL/Graphics_FunctionsM.h"
 #include "Files/Graphics_API/CommonOpenGL/TexturesM.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBuilderM.h"
@@ -195,6 +198,34 @@ int GR_Texture_Create_Bytes(int width, int height, const uint8_t* bytes)
     return -1;
 }
 
+int GR_Texture_Create_Direct(CBitmap32* bitmap)
+{
+    if (!bitmap) return -1;
+    const int count = bitmap->GetWidth() * bitmap->GetHeight();
+    std::vector<uint32_t> rgba(size_t(std::max(count, 0)));
+    const uint32_t* bgra = bitmap->GetData().pixels;
+    for (size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = (bgra[i] & 0xFF00FF00u) | ((bgra[i] >> 16) & 0xFFu) | ((bgra[i] & 0xFFu) << 16);
+    return GR_Texture_Create_And_Fill(bitmap->GetWidth(), bitmap->GetHeight(),
+                                      reinterpret_cast<const uint8_t*>(rgba.data()), count * 4,
+                                      eTextureFormat_A8R8G8B8, 0);
+}
+
+int GR_Texture_Create_Bitmap(IBitmap* image, bool removeBackground, bool smooth)
+{
+    if (!image) return -1;
+    CBitmap32 bitmap(image, removeBackground, smooth);
+    return GR_Texture_Create_Direct(&bitmap);
+}
+
+bool GR_Texture_Fill(int id, TDWordArray* pixels, eTextureFormat format)
+{
+    const RTexture* slot = GR_Texture_Get(id, false, true, true, true);
+    if (!slot || slot->borrowed || !slot->gpuTexture || !pixels) return false;
+    return Graphics::CopySurface(slot->gpuTexture, 0, slot->width, slot->height, pixels->pixels, pixels->length,
+                                 format);
+}
+
 int GR_Texture_Add(Texture* texture, int width, int height) { return Wrap(texture, width, height, width, height); }
 
 bool GR_Texture_Is_Format_Supported(eTextureFormat format) { return Graphics::IsTextureFormatSupported(format); }
@@ -205,13 +236,11 @@ RTexture* GR_Texture_Get_NoLoad(int id)
     return slot && slot->inUse ? slot : nullptr;
 }
 
-// Loading is done by the texture load manager; until a slot's texture is
-// made, it is not ready.
-bool GR_Texture_Exists(int id, bool assume, bool, bool, bool)
+bool GR_Texture_Exists(int id, bool assume, bool force, bool sync, bool viaGroup)
 {
     const RTexture* slot = GR_Texture_Get_NoLoad(id);
     if (!slot || slot->inUse != 1) return false;
-    return assume || Ready(slot);
+    return TextureLoad_Exists(id, Ready(slot), assume, force, sync, viaGroup);
 }
 
 RTexture* GR_Texture_Get(int id, bool assume, bool force, bool sync, bool viaGroup)

@@ -6,6 +6,10 @@
 
 #include "Files/Graphics_API/Texture.h"
 
+class CBitmap32;
+class IBitmap;
+struct TDWordArray;
+
 // One slot of the table.
 struct RTexture {
     Texture* gpuTexture;  // null while not created
@@ -61,6 +65,12 @@ int GR_Texture_Create_And_Fill(int width, int height, const uint8_t* bytes, int 
                                uint32_t flags);
 // White pixels whose alpha is each byte; -1 on failure.
 int GR_Texture_Create_Bytes(int width, int height, const uint8_t* bytes);
+// The bitmap's pixels as an rgba8 texture; -1 for null.
+int GR_Texture_Create_Direct(CBitmap32* bitmap);
+// As GR_Texture_Create_Direct, from the image converted with the two flags.
+int GR_Texture_Create_Bitmap(IBitmap* image, bool removeBackground, bool smooth);
+// Copies the pixels into the texture; false when it has no GPU texture of its own.
+bool GR_Texture_Fill(int id, TDWordArray* pixels, eTextureFormat format);
 int GR_Texture_Add(Texture* texture, int width, int height);
 // A cleared slot, not yet in use.
 int AllocTexture();

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "Files/Camera/Camera_Manager.h"
 #include "Files/Code/Code_Global.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Variable.h"
@@ -258,6 +259,14 @@ void FinaliseGame() {
     Run_DestroyCallLaterTimers();
 }
 
+// The views' cameras stay with a persistent room; the others' copies go.
+void EndRoomCameras(CRoom* room) {
+    for (CViewHox* view : room->m_Views)
+        if (CCamera* camera = view != nullptr ? g_CM.GetCamera(view->m_cameraId) : nullptr)
+            camera->m_keep = room->m_persistent;
+    g_CM.EndRoom();
+}
+
 }  // namespace
 
 void StartGame(bool restart) {
@@ -290,6 +299,7 @@ void StartRoom(int index, bool first) {
     else
         room = NewRuntimeRoom(index);
     RebuildTree(true);
+    g_CM.StartRoom();
     RestorePersistentInstances();
     if (!entered) RunCreationSteps(room);
     SettleLists();
@@ -306,6 +316,7 @@ void StartRoom(int index, bool first) {
 void EndRoom(bool endingGame) {
     CRoom* room = Run_Room;
     if (room == nullptr) return;
+    EndRoomCameras(room);
     UpdateActiveLists();
     room->RemoveMarked(true);
     RunRoomEnd(endingGame);

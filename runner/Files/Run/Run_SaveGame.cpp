@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Files/Buffer/IBuffer.h"
+#include "Files/Camera/Camera_Manager.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Global.h"
@@ -239,8 +240,9 @@ void RegisterInstances(CRoom* room) {
     }
 }
 
-void Commit(const SavedGameState& state, SavedRooms& rooms) {
+void Commit(const SavedGameState& state, SavedCameras& cameras, SavedRooms& rooms) {
     ApplyGlobalState(state);
+    g_CM.ApplyBlock(cameras);
     if (Run_Room != nullptr) {
         GeneratePersistentLists(false);
         Run_Room->ClearInstances(true);
@@ -257,22 +259,22 @@ void Commit(const SavedGameState& state, SavedRooms& rooms) {
 }
 
 bool ReadSavedGame(IBuffer* buffer, bool fromScriptBuffer, SavedGameState& state, GlobalsBackup& backup,
-                   SavedRooms& rooms) {
+                   SavedCameras& cameras, SavedRooms& rooms) {
     if (!GlobalState_DeSerialise(buffer, state)) return false;
     if (!Variable_Global_DeSerialise(buffer, fromScriptBuffer)) return false;
     backup.Arm();
-    return CameraManager_DeSerialize(buffer) && ReadRooms(buffer, state.currentRoom, rooms) &&
+    return CCameraManager::ReadBlock(buffer, cameras) && ReadRooms(buffer, state.currentRoom, rooms) &&
            VirtualKeys_DeSerialise(buffer);
 }
 
-// Reads every block of the save, then applies it; false changes nothing
-// but the cameras (their block is applied as it is read).
+// Reads every block of the save, then applies it; false changes nothing.
 bool LoadSavedGame(IBuffer* buffer, bool fromScriptBuffer) {
     SavedGameState state;
     GlobalsBackup backup;
+    SavedCameras cameras;
     SavedRooms rooms;
     try {
-        if (!ReadSavedGame(buffer, fromScriptBuffer, state, backup, rooms)) return false;
+        if (!ReadSavedGame(buffer, fromScriptBuffer, state, backup, cameras, rooms)) return false;
     } catch (const LoadOverrun&) {
         dbg_csol.Output("Game load: the saved game ends too soon\n");
         return false;
@@ -281,7 +283,7 @@ bool LoadSavedGame(IBuffer* buffer, bool fromScriptBuffer) {
         return false;
     }
     backup.Commit();
-    Commit(state, rooms);
+    Commit(state, cameras, rooms);
     return true;
 }
 
@@ -327,7 +329,7 @@ bool Command_SaveGame(IBuffer* buffer) {
     if (buffer == nullptr) return false;
     WriteGlobalState(buffer);
     Variable_Global_Serialise(buffer);
-    CameraManager_Serialize(buffer);
+    g_CM.Serialize(buffer);
     WriteRooms(buffer);
     VirtualKeys_Serialise(buffer);
     return true;

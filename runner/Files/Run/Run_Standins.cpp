@@ -68,7 +68,6 @@ bool Extension_Initialize() { return true; }
 bool Extension_Finalize() { return true; }
 void GR_Window_Set_Cursor(int) {}
 void Audio_StopAll() {}
-void GR_Text_ResetToDefault() {}
 
 void Room_UpdateLayers(CRoom*) {}
 void Effects_StepForRoom(CRoom*) {}
@@ -78,7 +77,6 @@ void SpriteMessageEvents_ProcessAndReset() {}
 void ParticleSystem_UpdateAll() {}
 void VectorShapeCache_Prune() {}
 
-void TextureLoadManager_Process() {}
 void Draw_Room() {}
 
 void AddGestureFunctions() {}
@@ -87,6 +85,3 @@ void Audio_Quit() {}
 void ProcessNetworking() {}
 void TickDebugger() {}
 void Debug_RestartedTarget() {}
-
-void CameraManager_Serialize(IBuffer*) {}
-bool CameraManager_DeSerialize(IBuffer*) { return true; }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "Files/Graphics/Graphics_Text.h"
+#include "Files/Graphics/Graphics_TextureLoad.h"
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/Instance/Instance_Animate.h"
@@ -12,7 +14,6 @@
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_SaveGame.h"
 
-class IBuffer;
 class Mutex;
 struct CInstance;
 struct CRoom;
@@ -55,12 +56,11 @@ void PhysicsWorld_Update(CPhysicsWorld* world, int fps, bool anyOnPath);
 const char* Layer_InstanceLayerName(const CInstance* instance);
 void Layer_JoinNamed(CRoom* room, CInstance* instance, const char* name);
 
-// Extensions, window, audio, text and render states at game start and end.
+// Extensions, window, audio and render states at game start and end.
 bool Extension_Initialize();
 bool Extension_Finalize();
 void GR_Window_Set_Cursor(int cursor);
 void Audio_StopAll();
-void GR_Text_ResetToDefault();
 
 // Layers, effects, sequences and particles.
 void Room_UpdateLayers(CRoom* room);
@@ -72,7 +72,6 @@ void ParticleSystem_UpdateAll();
 void VectorShapeCache_Prune();
 
 // Drawing.
-void TextureLoadManager_Process();
 void Draw_Room();
 
 // Platform, input, audio, networking and debugger.
@@ -91,7 +90,3 @@ extern const char* g_pExecuteGame;
 
 // The buffer module's mutex, held from the audio tick to the frame's end.
 extern Mutex* g_pBufferMutex;
-
-// Camera table block of a saved game: nothing yet.
-void CameraManager_Serialize(IBuffer* buffer);
-bool CameraManager_DeSerialize(IBuffer* buffer);

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "Files/Background/Background_Main.h"
 #include "Files/Code/Code_Link.h"
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/Javascript_Objects.h"
 #include "Files/Code/VM_GC.h"
 #include "Files/Language/Language_Manager.h"
+#include "Files/Font/Font_Main.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Instance/ZubObject.h"
 #include "Files/Object/Object_Main.h"
@@ -58,9 +60,9 @@ bool WalkAndJoin(uint8_t* file, uint64_t length) {
 const WadTag g_WadTags[] = {
     {"GEN8", Header_Load},             {"OPTN", Option_Load},             {"LANG", CLangMan::Language_Load},
     {"EXTN", nullptr},                 {"SOND", nullptr},                 {"AGRP", nullptr},
-    {"AUDO", nullptr},                 {"SPRT", nullptr},                 {"BGND", nullptr},
+    {"AUDO", nullptr},                 {"SPRT", nullptr},                 {"BGND", Tileset_Load},
     {"PATH", nullptr},                 {"SCPT", Script_Load},             {"GLOB", GLOB_Load},
-    {"HXEN", HXEN_Load},               {"SHDR", Shader_Load},             {"FONT", nullptr},
+    {"HXEN", HXEN_Load},               {"SHDR", Shader_Load},             {"FONT", Font_Load},
     {"TMLN", nullptr},                 {"OBJT", Object_Load},             {"FEDS", nullptr},
     {"ACRV", nullptr},                 {"SEQN", nullptr},                 {"TAGS", CTagManager::Tags_Load},
     {"ROOM", Room_Load},                {"EMBI", EmbeddedImages_Load},                 {"PSEM", nullptr},

@@ -13,10 +13,12 @@
 #include "Files/Base/IniFile.h"
 #include "Files/Code/Code_Link.h"
 #include "Files/Code/Code_Load.h"
+#include "Files/Graphics_API/CommonOpenGL/RenderStateManager.h"
 #include "Files/IO/IO_GamepadSource.h"
 #include "Files/IO/LoadSave.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Option/Option_Main.h"
+#include "Files/Room/Room_Main.h"
 #include "Files/Room/Wad.h"
 #include "Files/Run/Run_Main.h"
 #include "Files/Run/Run_Wad.h"
@@ -285,11 +287,15 @@ void Game_Prepare() {
 }
 
 bool PrepareGame() {
+    dbg_csol.Output("Audio_Init()\n");
     GamepadInitM();
     dbg_csol.Output("Game_Prepare()\n");
     Game_Prepare();
     if (!PrepareStep("Script_Prepare() \n", Script_Prepare, "Failed to compile the scripts.")) return false;
     if (!PrepareStep("Object_Prepare() \n", Object_Prepare, "Failed to compile the actions in the objects.")) return false;
+    dbg_csol.Output("Room_Prepare() \n");
+    Room_Prepare();
+    g_States.SaveStates();
     dbg_csol.Output("Finished PrepareGame() \n");
     return true;
 }

@@ -16,6 +16,7 @@
 #include "Files/Code/VM_Exec.h"
 #include "Files/Code/VM_GC.h"
 #include "Files/Function/Function_Array.h"
+#include "Files/Graphics/Graphics_TextureLoad.h"
 #include "Files/Graphics/Graphics_VertexFormats.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Time.h"
@@ -315,6 +316,10 @@ void FirstPass() {
     if (g_pJobMan == nullptr) {
         g_pJobMan = new JobManager();
         g_pJobMan->Init();
+    }
+    if (g_pTexLoadMan == nullptr) {
+        g_pTexLoadMan = new TextureLoadManager();
+        g_pTexLoadMan->Init();
     }
     MemoryManager::Init();
     g_pInitConsole = &dbg_csol;

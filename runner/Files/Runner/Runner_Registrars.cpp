@@ -7,6 +7,8 @@
 #include "Files/Function/Function_Data_Structures_Stack.h"
 #include "Files/Function/Function_Draw.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Function/Function_Text.h"
+#include "Files/Function/Function_TextureGroup.h"
 #include "Files/Runner/Runner_Register.h"
 #include "Files/Support/DS_Core.h"
 
@@ -98,9 +100,13 @@ const BuiltinRow kDataStructureRows[] = {
 void InitDataStructuresFunctions() { RegisterBuiltins(kDataStructureRows, std::size(kDataStructureRows)); }
 
 void InitGameFunctions() {}
-void InitGraphicFunctions() { InitPrimitiveFunctions(); }
+void InitGraphicFunctions()
+{
+    InitPrimitiveFunctions();
+    InitTextFunctions();
+}
 void InitFileFunctions() {}
-void InitResourceFunctions() {}
+void InitResourceFunctions() { InitTextureGroupFunctions(); }
 void Init3DFunctions() {}
 void InitParticlesFunctions() {}
 void InitSoundFunctions() {}

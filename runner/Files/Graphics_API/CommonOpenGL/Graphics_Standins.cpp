@@ -1,5 +1,5 @@
 // Stand-ins for the render state manager, vertex batching, shaders,
-// surfaces, vertex buffers and the window size:
+// surfaces and vertex buffers:
 // the least each caller of the device layer needs until they exist.
 #include <epoxy/gl.h>
 
@@ -17,10 +17,6 @@
 #include "Files/Graphics_API/CommonOpenGL/TexturesM.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBuilderM.h"
 
-void GR_Surface_FreeAll() {}
-
-int GR_Window_Get_Width() { return g_DisplayWidth; }
-int GR_Window_Get_Height() { return g_DisplayHeight; }
 
 void ConvertSurfColToRValue(RValue& out, const void* pixel, eTextureFormat format)
 {
