@@ -8,6 +8,7 @@
 
 #include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_Surface.h"
+#include "Files/Graphics/Graphics_TextureGroup.h"
 #include "Files/Graphics/Graphics_TextureLoad.h"
 #include "Files/Graphics_API/CommonOpenGL/Graphics_FunctionsM.h"
 #include "Files/Graphics_API/CommonOpenGL/TexturesM.h"
@@ -303,7 +304,7 @@ void GR_Texture_Free(int id)
     if (slot->pageIndex == -1) slot->inUse = 0;
 }
 
-void GR_Refresh_Texture_Status(int) {}
+void GR_Refresh_Texture_Status(int id) { TextureGroupInfo_RefreshForTexture(id); }
 
 const ZubTPageEntry* TPageEntry_FromValue(int64_t value)
 {

@@ -5,6 +5,7 @@
 
 #include "Files/Code/Code_String.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Font/Font_FreeType.h"
 #include "Files/Graphics/Graphics_Device.h"
 #include "Files/Instance/ZubObject.h"
 #include "Files/Room/Room_Main.h"
@@ -111,6 +112,7 @@ int StepFrame() {
     DoAStep();
     IO_Render();
     GR_D3D_Finish_Frame(New_Room < 0 && Draw_Automatic);
+    ++g_GlyphCacheFrame;
     g_durationToPreFlip = g_preFlipTime - g_lasttime;
 
     if (g_pExecuteGame != nullptr) New_Room = ROOM_GAME_ABORT;

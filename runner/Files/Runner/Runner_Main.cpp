@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "Files/Background/Background_Main.h"
 #include "Files/Buffer/Buffer_Vertex.h"
 #include "Files/Code/Code_Array.h"
 #include "Files/Code/Code_Error.h"
@@ -372,6 +373,7 @@ void FinaliseModules() {
     FINALIZE_Object_Lists();
     FINALIZE_Support_File();
     FINALIZE_VertexFormats();
+    FINALIZE_Tileset();
     FINALIZE_Variable_Main();
     FINALIZE_Time_Main();
     FINALIZE_Runner_Form();
