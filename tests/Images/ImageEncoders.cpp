@@ -20,13 +20,13 @@ void AppendPng(png_structp png, png_bytep data, size_t length) {
 
 void FlushPng(png_structp) {}
 
-void WritePngPalette(png_structp png, png_infop info, const PngSpec& spec) {
+void WritePngPalette(png_structp png, png_infop info, const PngImage& image) {
     std::vector<png_color> colours;
-    for (size_t i = 0; i + 2 < spec.palette.size(); i += 3)
-        colours.push_back({spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
+    for (size_t i = 0; i + 2 < image.palette.size(); i += 3)
+        colours.push_back({image.palette[i], image.palette[i + 1], image.palette[i + 2]});
     png_set_PLTE(png, info, colours.data(), int(colours.size()));
-    if (!spec.alpha.empty())
-        png_set_tRNS(png, info, const_cast<png_bytep>(spec.alpha.data()), int(spec.alpha.size()), nullptr);
+    if (!image.alpha.empty())
+        png_set_tRNS(png, info, const_cast<png_bytep>(image.alpha.data()), int(image.alpha.size()), nullptr);
 }
 
 int GifWrite(GifFileType* gif, const GifByteType* data, int length) {
@@ -63,30 +63,30 @@ Bytes QoiHeader(const char* magic, int width, int height, uint32_t size) {
 
 }  // namespace
 
-Bytes EncodePNG(const PngSpec& spec) {
+Bytes EncodePNG(const PngImage& image) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) throw std::runtime_error("png encode");
     png_set_write_fn(png, &out, AppendPng, FlushPng);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, image.width, image.height, image.bitDepth, image.colourType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (spec.colourType == PNG_COLOR_TYPE_PALETTE) WritePngPalette(png, info, spec);
+    if (image.colourType == PNG_COLOR_TYPE_PALETTE) WritePngPalette(png, info, image);
     png_write_info(png, info);
-    const size_t rowBytes = spec.samples.size() / size_t(spec.height);
-    for (int y = 0; y < spec.height; ++y)
-        png_write_row(png, const_cast<png_bytep>(spec.samples.data() + rowBytes * size_t(y)));
+    const size_t rowBytes = image.samples.size() / size_t(image.height);
+    for (int y = 0; y < image.height; ++y)
+        png_write_row(png, const_cast<png_bytep>(image.samples.data() + rowBytes * size_t(y)));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
 }
 
 Bytes EncodeTestPNG(int width, int height) {
-    PngSpec spec{width, height, PNG_COLOR_TYPE_RGB_ALPHA, 8, {}, {}, {}};
+    PngImage image{width, height, PNG_COLOR_TYPE_RGB_ALPHA, 8, {}, {}, {}};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            for (int value : {x * 7, y * 3, x ^ y, 255 - x}) spec.samples.push_back(uint8_t(value));
-    return EncodePNG(spec);
+            for (int value : {x * 7, y * 3, x ^ y, 255 - x}) image.samples.push_back(uint8_t(value));
+    return EncodePNG(image);
 }
 
 Bytes EncodeJPEG(int width, int height, int components, const Bytes& colour, int quality) {

@@ -7,7 +7,7 @@
 
 using Bytes = std::vector<unsigned char>;
 
-struct PngSpec {
+struct PngImage {
     int width;
     int height;
     int colourType;  // PNG_COLOR_TYPE_*
@@ -17,7 +17,7 @@ struct PngSpec {
     std::vector<uint8_t> alpha;    // tRNS entries for palette images
 };
 
-Bytes EncodePNG(const PngSpec& spec);
+Bytes EncodePNG(const PngImage& image);
 // An RGBA image of that size whose pixels vary with x and y.
 Bytes EncodeTestPNG(int width, int height);
 

@@ -18,7 +18,7 @@ private:
 
 struct ColourCase {
     const char* name;
-    PngSpec spec;
+    PngImage image;
     std::string expected;
 };
 
@@ -36,13 +36,13 @@ TEST(PNGReader, DecodesEveryColourTypeToRGBA8) {
          Rgba({40, 50, 60, 255, 10, 20, 30, 128})},
     };
     for (const ColourCase& c : cases) {
-        const Bytes file = EncodePNG(c.spec);
+        const Bytes file = EncodePNG(c.image);
         int width = 0;
         int height = 0;
         void* pixels = ReadPNGFile(file.data(), int(file.size()), &width, &height, false);
         ASSERT_NE(pixels, nullptr) << c.name;
-        EXPECT_EQ(width, c.spec.width) << c.name;
-        EXPECT_EQ(height, c.spec.height) << c.name;
+        EXPECT_EQ(width, c.image.width) << c.name;
+        EXPECT_EQ(height, c.image.height) << c.name;
         EXPECT_EQ(Pixels(pixels, width * height), c.expected) << c.name;
         FreePNGFile(pixels);
     }
