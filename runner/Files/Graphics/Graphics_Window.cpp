@@ -96,6 +96,18 @@ void GR_Window_Mouse_Set_Locked(bool lock)
 }
 
 bool GR_Window_Mouse_Get_Locked() { return g_MouseLocked; }
+
+// The kind is remembered; the platform has one standard pointer.
+void GR_Window_Set_Cursor(int kind)
+{
+    if (g_MouseLocked) kind = CURSOR_HIDDEN;
+    if (kind == gMainWindowCursor) return;
+    gMainWindowCursor = kind;
+    if (kind == CURSOR_HIDDEN)
+        HideMouseCursor();
+    else
+        ShowMouseCursor();
+}
 int GR_Window_Mouse_Get_Delta_X() { return g_MouseDeltaX; }
 int GR_Window_Mouse_Get_Delta_Y() { return g_MouseDeltaY; }
 int GR_Window_Get_Cursor() { return gMainWindowCursor; }

@@ -32,6 +32,8 @@ void GR_Window_Mouse_Set(int x, int y);
 // Locking hides the cursor; unlocking leaves it as it is.
 void GR_Window_Mouse_Set_Locked(bool lock);
 bool GR_Window_Mouse_Get_Locked();
+// Shows (any kind) or hides (−1) the pointer; hidden while the mouse is locked.
+void GR_Window_Set_Cursor(int kind);
 int GR_Window_Mouse_Get_Delta_X();
 int GR_Window_Mouse_Get_Delta_Y();
 int GR_Window_Get_Cursor();

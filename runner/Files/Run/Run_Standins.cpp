@@ -66,7 +66,6 @@ void Layer_JoinNamed(CRoom*, CInstance* instance, const char* name) {
 
 bool Extension_Initialize() { return true; }
 bool Extension_Finalize() { return true; }
-void GR_Window_Set_Cursor(int) {}
 void Audio_StopAll() {}
 
 void Room_UpdateLayers(CRoom*) {}

@@ -59,7 +59,6 @@ void Layer_JoinNamed(CRoom* room, CInstance* instance, const char* name);
 // Extensions, window, audio and render states at game start and end.
 bool Extension_Initialize();
 bool Extension_Finalize();
-void GR_Window_Set_Cursor(int cursor);
 void Audio_StopAll();
 
 // Layers, effects, sequences and particles.

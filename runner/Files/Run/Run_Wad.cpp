@@ -8,8 +8,9 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/Javascript_Objects.h"
 #include "Files/Code/VM_GC.h"
-#include "Files/Language/Language_Manager.h"
+#include "Files/Font/Font_Draw.h"
 #include "Files/Font/Font_Main.h"
+#include "Files/Language/Language_Manager.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Instance/ZubObject.h"
 #include "Files/Object/Object_Main.h"
@@ -51,6 +52,7 @@ void CreateGlobalObject() {
 bool WalkAndJoin(uint8_t* file, uint64_t length) {
     if (!Wad_WalkChunks(WadView{file, length}, g_WadTags, g_WadTagCount)) return false;
     SetupFallbackTexture();
+    Font_Setup_SDF_Shader();
     return g_pLLVMVars == nullptr || Code_Link_Join(g_pLLVMVars);
 }
 
