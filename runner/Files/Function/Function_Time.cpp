@@ -139,6 +139,8 @@ void FINALIZE_Time_Main() {
     g_pGameTimeSource = nullptr;
     g_pSDTimeSourceParent = nullptr;
     g_pTimeSourceRegistry = nullptr;
+    // A restarted engine numbers its sources from the roots again.
+    CTimeSource::idCtr = 0;
 }
 
 CTimeSource* TimeSource_Find(int id) {

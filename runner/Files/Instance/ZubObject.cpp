@@ -761,6 +761,9 @@ template <typename T>
 void ZubSlot<T>::freeSlot(int slot) {
     if (slot < 0 || slot >= m_capacity || m_pObjects[slot] == nullptr) return;
     m_pObjects[slot] = nullptr;
+    // The ranges are hints (stale ones pile up when slots are found by
+    // search): when the stack is full, forget them and search from the hint.
+    if (m_rangeCount + 2 > 2 * m_capacity) m_rangeCount = 0;
     m_pFreeRanges[m_rangeCount++] = slot;
     m_pFreeRanges[m_rangeCount++] = slot;
     if (slot < m_hint) m_hint = slot;
