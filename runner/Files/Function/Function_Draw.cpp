@@ -27,6 +27,8 @@ bool OutlineAboveZero(const Args args, int i) { return ZubGetReal(args, i) > 0.0
 
 bool IsUndefined(const RValue& value) { return (value.kind & MASK_KIND_RVALUE) == VALUE_UNDEFINED; }
 
+}  // namespace
+
 void F_DrawSetColour(RValue&, CInstance*, CInstance*, int, Args args) { ZubKez_draw_set_colour(C(args, 0)); }
 void F_DrawGetColour(RValue& result, CInstance*, CInstance*, int, Args)
 {
@@ -183,6 +185,8 @@ void F_DrawVertexTextureColour(RValue&, CInstance*, CInstance*, int, Args a)
 {
     GR_Draw_Vertex_Texture_Color(F(a, 0), F(a, 1), F(a, 2), F(a, 3), C(a, 4), F(a, 5));
 }
+
+namespace {
 
 const BuiltinRow kPrimitiveRows[] = {
     {"draw_set_color", F_DrawSetColour, 1, false},

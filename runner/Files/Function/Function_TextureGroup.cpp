@@ -122,6 +122,8 @@ void Flush(int id)
     if (Texture* t = OwnTexture(id)) Graphics::FlushTexture(t);
 }
 
+}  // namespace
+
 void F_TextureIsReady(RValue& result, CInstance*, CInstance*, int argc, Args args)
 {
     SetReal(result, 0);
@@ -303,6 +305,8 @@ void F_TextureDebugMessages(RValue& result, CInstance*, CInstance*, int, Args ar
     g_TextureDebugMessages = ZubGetInt32(args, 0);
     SetReal(result, -1);
 }
+
+namespace {
 
 const BuiltinRow kTextureGroupRows[] = {
     {"texture_is_ready", F_TextureIsReady, 1, true},

@@ -19,6 +19,8 @@
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Shader/Shader_Main.h"
+#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Files/Tags/TagManager.h"
 #include "Platform/Console.h"
 
@@ -62,7 +64,7 @@ bool WalkAndJoin(uint8_t* file, uint64_t length) {
 const WadTag g_WadTags[] = {
     {"GEN8", Header_Load},             {"OPTN", Option_Load},             {"LANG", CLangMan::Language_Load},
     {"EXTN", nullptr},                 {"SOND", nullptr},                 {"AGRP", nullptr},
-    {"AUDO", nullptr},                 {"SPRT", nullptr},                 {"BGND", Tileset_Load},
+    {"AUDO", nullptr},                 {"SPRT", Sprite_Load},             {"BGND", Tileset_Load},
     {"PATH", nullptr},                 {"SCPT", Script_Load},             {"GLOB", GLOB_Load},
     {"HXEN", HXEN_Load},               {"SHDR", Shader_Load},             {"FONT", Font_Load},
     {"TMLN", nullptr},                 {"OBJT", Object_Load},             {"FEDS", nullptr},
@@ -79,6 +81,7 @@ const size_t g_WadTagCount = sizeof g_WadTags / sizeof g_WadTags[0];
 
 bool LoadGameData(uint8_t* file, uint64_t length) {
     rel_csol.Output("initialise everything! %p, %u\n", static_cast<void*>(file), static_cast<unsigned>(length));
+    Sprite_Init();
     Option_Init();
     if (file == nullptr) return false;
     g_NewObjGCgen = LOADING_GENERATION;

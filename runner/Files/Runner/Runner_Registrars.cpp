@@ -5,10 +5,7 @@
 #include "Files/Function/Function_Data_Structures_List.h"
 #include "Files/Function/Function_Data_Structures_Map.h"
 #include "Files/Function/Function_Data_Structures_Stack.h"
-#include "Files/Function/Function_Draw.h"
 #include "Files/Function/Function_Misc.h"
-#include "Files/Function/Function_Text.h"
-#include "Files/Function/Function_TextureGroup.h"
 #include "Files/Runner/Runner_Register.h"
 #include "Files/Support/DS_Core.h"
 
@@ -100,13 +97,7 @@ const BuiltinRow kDataStructureRows[] = {
 void InitDataStructuresFunctions() { RegisterBuiltins(kDataStructureRows, std::size(kDataStructureRows)); }
 
 void InitGameFunctions() {}
-void InitGraphicFunctions()
-{
-    InitPrimitiveFunctions();
-    InitTextFunctions();
-}
 void InitFileFunctions() {}
-void InitResourceFunctions() { InitTextureGroupFunctions(); }
 void Init3DFunctions() {}
 void InitParticlesFunctions() {}
 void InitSoundFunctions() {}

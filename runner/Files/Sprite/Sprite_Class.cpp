@@ -5,7 +5,15 @@
 #include <cstring>
 
 #include "Files/Code/ZubRValue.h"
+#include "Files/Code/Code_Error.h"
+#include "Files/Graphics/Graphics_Primitive.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_TextureDraw.h"
+#include "Files/Graphics_API/CommonOpenGL/Graphics_FunctionsM.h"
+#include "Files/Instance/Instance_Class.h"
+#include "Files/Room/Wad.h"
 #include "Files/Run/Run_Handle_Collision.h"
+#include "Platform/Console.h"
 
 int32_t g_NumberOfSprites = 0;
 
@@ -89,10 +97,9 @@ float NineSliceMap(float value, float low, float high, float size, float scale) 
 
 }  // namespace
 
-CSprite::~CSprite() {
-    delete sequence;
-    delete nineSlice;
-}
+bool CSprite::ms_ignoreCull = false;
+
+CSprite::~CSprite() { Clear(); }
 
 const CSequenceBaseTrack* CSprite::FramesTrack() const {
     if (sequence == nullptr || sequence->m_tracks.empty()) return nullptr;
@@ -383,11 +390,7 @@ bool CSprite::OrigPreciseCollisionLine(int frame, const tagZubRECT& box, int x, 
     return false;
 }
 
-void Sprite_Init() {
-    for (CSprite* sprite : SpriteItems()) delete sprite;
-    SpriteItems().clear();
-    g_NumberOfSprites = 0;
-}
+std::vector<CSprite*>& Sprite_Slots() { return SpriteItems(); }
 
 int Sprite_AddEmpty() {
     auto* sprite = new CSprite();
@@ -407,15 +410,341 @@ bool Sprite_Delete(int index) {
 bool Sprite_Exists(int index) { return Sprite_Data(index) != nullptr; }
 
 CSprite* Sprite_Data(int index) {
-    if (index < 0 || index >= g_NumberOfSprites) return nullptr;
+    if (index < 0 || index >= g_NumberOfSprites || static_cast<size_t>(index) >= SpriteItems().size()) return nullptr;
     return SpriteItems()[static_cast<size_t>(index)];
 }
 
-int Sprite_Find(const char* name) {
-    if (name == nullptr) return -1;
-    for (int index = 0; index < g_NumberOfSprites; ++index) {
-        const CSprite* sprite = Sprite_Data(index);
-        if (sprite != nullptr && sprite->name != nullptr && std::strcmp(sprite->name, name) == 0) return index;
+namespace {
+
+// Bytes of one stored mask of a box (left, top, right, bottom).
+uint64_t StoredMaskBytes(const tagZubRECT& box) {
+    const int64_t w = static_cast<int64_t>(box.right) - static_cast<int64_t>(box.left) + 1;
+    const int64_t h = static_cast<int64_t>(box.bottom) - static_cast<int64_t>(box.top) + 1;
+    if (w <= 0 || h <= 0) return 0;
+    return static_cast<uint64_t>(h) * static_cast<uint64_t>((w + 7) / 8);
+}
+
+int32_t CornerDistance(int32_t dx, int32_t dy) {
+    const float fx = static_cast<float>(dx), fy = static_cast<float>(dy);
+    return static_cast<int32_t>(std::ceil(std::sqrt(fx * fx + fy * fy)));
+}
+
+}  // namespace
+
+void CSprite::Clear() {
+    delete sequence;
+    sequence = nullptr;
+    delete nineSlice;
+    nineSlice = nullptr;
+    if (tpes != nullptr && tpesOwned) {
+        for (int32_t i = 0; i < numLocalTpes; ++i) delete tpes[i];
+        delete[] tpes;
+    } else if (tpesArrayOwned) {
+        delete[] tpes;
     }
-    return -1;
+    tpes = nullptr;
+    tpesOwned = tpesArrayOwned = false;
+    for (int32_t& id : textures) {
+        if (id >= 0) GR_Texture_Free(id);
+        id = -1;
+    }
+    textures.clear();
+    numFrames = 0;
+    bbox = {};
+    width = height = 1;
+    transparent = true;
+    smooth = false;
+    preload = true;
+    bboxMode = 0;
+    collisionKind = COLLISION_KIND_PRECISE;
+    xorigin = yorigin = 0;
+    masks.clear();
+    name = nullptr;
+    index = 0;
+    type = SPRITE_TYPE_BITMAP;
+}
+
+// Texture page entries from a list of T offsets at listAt; out-of-file
+// entries are null. False when the list itself runs past the file.
+static bool ReadEntryList(const WadView& file, uint64_t listAt, int32_t count, ZubTPageEntry**& out) {
+    if (count < 0 || !file.Holds(listAt, static_cast<uint64_t>(count) * 4)) return false;
+    out = new ZubTPageEntry*[static_cast<size_t>(count) + 1]();  // never a zero-length array
+    for (int32_t i = 0; i < count; ++i) {
+        const uint8_t* entry = file.Resolve(file.U32(listAt + 4 * static_cast<uint64_t>(i)), sizeof(ZubTPageEntry));
+        out[i] = reinterpret_cast<ZubTPageEntry*>(const_cast<uint8_t*>(entry));
+    }
+    return true;
+}
+
+bool CSprite::LoadBitmapBody(const WadView& file, uint64_t at, int32_t frames) {
+    if (!ReadEntryList(file, at, frames, tpes)) {
+        dbg_csol.Output("Sprite frame list runs past the end of the file\n");
+        return false;
+    }
+    tpesArrayOwned = true;
+    numFrames = frames;
+    const uint64_t masksAt = at + 4 * static_cast<uint64_t>(frames);
+    const int32_t count = file.Holds(masksAt, 4) ? file.I32(masksAt) : 0;
+    const uint64_t bytes = StoredMaskBytes(bbox);
+    if (count > 0 && bytes > 0 && file.Holds(masksAt + 4, static_cast<uint64_t>(count) * bytes)) {
+        numMasks = count;
+        masksPerFrame = count == frames;
+        maskData = file.base + masksAt + 4;
+    } else {
+        numMasks = 0;
+        maskData = nullptr;
+    }
+    const int32_t dx = std::max(xorigin, width - xorigin), dy = std::max(yorigin, height - yorigin);
+    cullRadius = std::max({CornerDistance(xorigin, yorigin), CornerDistance(width - xorigin, yorigin),
+                           CornerDistance(xorigin, height - yorigin), CornerDistance(dx, dy)});
+    return true;
+}
+
+void CSprite::LoadTypedBody(const WadView& file, uint64_t at) {
+    if (type == SPRITE_TYPE_BITMAP) {
+        if (file.Holds(at, 4)) LoadBitmapBody(file, at + 4, file.I32(at));
+        return;
+    }
+    if (!file.Holds(at, 8)) return;
+    const int32_t version = file.I32(at);
+    const bool hasList = type == SPRITE_TYPE_SKELETON || (type == SPRITE_TYPE_SWF ? version >= 8 : version > 0);
+    const uint64_t listAt = type == SPRITE_TYPE_SKELETON ? at : at + 4;
+    const int32_t count = file.Holds(listAt, 4) ? file.I32(listAt) : 0;
+    if (hasList && (count > 0 || type == SPRITE_TYPE_SKELETON)) tpesArrayOwned = ReadEntryList(file, listAt + 4, count, tpes);
+    if (type == SPRITE_TYPE_SKELETON) numFrames = INT32_MAX;
+}
+
+void CSprite::LoadNineSlice(const WadView& file, uint32_t at) {
+    if (at == 0) return;
+    if (!file.Holds(at, 40)) {
+        dbg_csol.Output("Nine-slice block of sprite runs past the end of the file\n");
+        return;
+    }
+    auto* slice = new CNineSliceData();
+    slice->left = file.I32(at);
+    slice->top = file.I32(at + 4);
+    slice->right = file.I32(at + 8);
+    slice->bottom = file.I32(at + 12);
+    slice->enabled = file.I32(at + 16) != 0;
+    delete nineSlice;
+    nineSlice = slice;
+}
+
+bool CSprite::LoadFromChunk(const uint8_t* entry, const uint8_t* fileStart) {
+    Clear();
+    const WadView file = WadView::From(fileStart);
+    uint64_t e = 0;
+    if (!file.OffsetOf(entry, SPRITE_HEADER_BYTES, e)) return true;
+    width = file.I32(e + 4);
+    height = file.I32(e + 8);
+    bbox = {static_cast<float>(file.I32(e + 12)), static_cast<float>(file.I32(e + 24)),
+            static_cast<float>(file.I32(e + 16)), static_cast<float>(file.I32(e + 20))};
+    transparent = file.U32(e + 28) != 0;
+    smooth = file.U32(e + 32) != 0;
+    preload = file.U32(e + 36) != 0;
+    bboxMode = file.I32(e + 40);
+    collisionKind = file.I32(e + 44);
+    xorigin = file.I32(e + 48);
+    yorigin = file.I32(e + 52);
+    fromDataFile = true;
+    const int32_t word56 = file.I32(e + 56);
+    if (word56 != -1) {
+        if (word56 != 0) LoadBitmapBody(file, e + 60, word56);
+        else if (file.Holds(e + 60, 4)) LoadBitmapBody(file, e + 64, file.I32(e + 60));
+        return true;
+    }
+    if (!file.Holds(e + 60, 16)) return true;
+    const int32_t version = file.I32(e + 60);
+    type = file.I32(e + 64);
+    playbackSpeed = file.F32(e + 68);
+    playbackSpeedType = file.I32(e + 72);
+    const uint64_t bodyAt = version <= 1 ? e + 76 : version == 2 ? e + 80 : e + 84;
+    if (type >= SPRITE_TYPE_BITMAP && type <= SPRITE_TYPE_VECTOR) LoadTypedBody(file, bodyAt);
+    if (version >= 3 && file.Holds(e + 80, 4)) LoadNineSlice(file, file.U32(e + 80));
+    return true;
+}
+
+float fwrap(float value, float divisor) {
+    if (!std::isfinite(value)) return 0.0f;
+    if (divisor <= 0.0f || (value >= 0.0f && value < divisor)) return value;
+    const float result = std::fmod(std::fmod(value, divisor) + divisor, divisor);
+    return result < divisor ? result : 0.0f;
+}
+
+int GetIndexFromImageIndex(float imageIndex, int count) {
+    if (count <= 0) return 0;
+    const double f = std::floor(static_cast<double>(imageIndex));
+    if (!std::isfinite(f)) return 0;
+    const int64_t r = static_cast<int64_t>(std::fmod(f, static_cast<double>(count)));
+    return static_cast<int>((r + count) % count);
+}
+
+namespace {
+
+constexpr float DEG_TO_RAD = 3.1415927f / 180.0f;
+const char* const NOT_LOADED = "Error: Texture page for %s is not loaded\n";
+
+bool FrustumIntersectsSphere(const zubFrustum& frustum, float x, float y, float z, float radius) {
+    for (const auto& p : frustum.planes)
+        if (p[0] * x + p[1] * y + p[2] * z + p[3] < -radius) return false;
+    return true;
+}
+
+// Largest length of the first three columns of the upper-left 3 x 3 part.
+float MatrixScale(const float* m) {
+    float scale = 0.0f;
+    for (int j = 0; j < 3; ++j) {
+        const float length = std::sqrt(m[j] * m[j] + m[4 + j] * m[4 + j] + m[8 + j] * m[8 + j]);
+        if (!std::isnan(length)) scale = std::max(scale, length);
+    }
+    return scale;
+}
+
+// Whether a sphere at (x, y, depth) in world space, radius given before the
+// world matrix, meets the view.
+bool SphereVisible(float x, float y, float radius) {
+    float m[16];
+    Graphics::GetMatrix(eMatrix_World, m);
+    const float d = GR_Depth;
+    const float cx = x * m[0] + y * m[4] + d * m[8] + m[12];
+    const float cy = x * m[1] + y * m[5] + d * m[9] + m[13];
+    const float cz = x * m[2] + y * m[6] + d * m[10] + m[14];
+    return FrustumIntersectsSphere(*Graphics::GetViewFrustum(), cx, cy, cz, MatrixScale(m) * radius);
+}
+
+}  // namespace
+
+bool CSprite::InView(float x, float y, float xscale, float yscale) const {
+    if (ms_ignoreCull || type == SPRITE_TYPE_SKELETON) return true;
+    const float radius = std::max(std::fabs(xscale * static_cast<float>(cullRadius)),
+                                  std::fabs(yscale * static_cast<float>(cullRadius)));
+    return SphereVisible(x, y, radius);
+}
+
+bool CSprite::Drawable(float frame) const { return numFrames > 0 && !(frame < 0.0f && sequence != nullptr); }
+
+void CSprite::NineSliceError() const {
+    ZubError("This function can't be used to draw sprites that have nine-slice drawing enabled");
+}
+
+template <typename DrawEntry, typename DrawId>
+void CSprite::DrawBitmap(int frame, const char* failure, const char* ownFailure, DrawEntry drawEntry,
+                         DrawId drawId) const {
+    // Skeleton, SWF and vector entries list atlas pages or fills, not frames.
+    if (type != SPRITE_TYPE_BITMAP) return;
+    const char* label = name != nullptr ? name : "";
+    if (tpes != nullptr) {
+        ZubTPageEntry* entry = tpes[frame];
+        if (entry == nullptr) dbg_csol.Output(NOT_LOADED, label);
+        else if (!drawEntry(entry)) dbg_csol.Output(failure, label);
+        return;
+    }
+    if (ownFailure == nullptr || static_cast<size_t>(frame) >= textures.size()) return;
+    if (!drawId(textures[static_cast<size_t>(frame)])) dbg_csol.Output(ownFailure, label);
+}
+
+void CSprite::Draw(float frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                   float alpha) {
+    if (!Drawable(frame)) return;
+    const int f = GetIndexFromImageIndex(frame, numFrames);
+    if (!InView(x, y, xscale, yscale) || NineSliceEnabled()) return;
+    const float ox = static_cast<float>(xorigin), oy = static_cast<float>(yorigin), rad = angle * DEG_TO_RAD;
+    const auto draw = [&](auto texture) { return GR_Texture_Draw(texture, ox, oy, x, y, xscale, yscale, rad, colour, alpha); };
+    DrawBitmap(f, "Error attempting to draw sprite %s\n", "Error attempting to draw sprite %s\n", draw, draw);
+}
+
+void CSprite::Draw(CInstance* instance) {
+    if (numFrames <= 0) return;
+    const float x = instance->i_x, y = instance->i_y;
+    const float xs = instance->i_imagescalex, ys = instance->i_imagescaley;
+    const int f = GetIndexFromImageIndex(instance->i_imageindex, numFrames);
+    if (!InView(x, y, xs, ys) || NineSliceEnabled()) return;
+    const float ox = static_cast<float>(xorigin), oy = static_cast<float>(yorigin);
+    const float rad = instance->i_imageangle * DEG_TO_RAD;
+    const auto draw = [&](auto texture) {
+        return GR_Texture_Draw(texture, ox, oy, x, y, xs, ys, rad, instance->i_imageblend, instance->i_imagealpha);
+    };
+    DrawBitmap(f, "Error attempting to draw sprite (3) %s\n", "Error attempting to draw sprite (4) %s\n", draw, draw);
+}
+
+void CSprite::DrawSimple(float frame, float x, float y) {
+    if (!Drawable(frame)) return;
+    const int f = GetIndexFromImageIndex(frame, numFrames);
+    if (!InView(x, y, 1.0f, 1.0f) || NineSliceEnabled()) return;
+    const float dx = x - static_cast<float>(xorigin), dy = y - static_cast<float>(yorigin);
+    const auto draw = [&](auto texture) { return GR_Texture_Draw_Simple(texture, dx, dy); };
+    DrawBitmap(f, "Error attempting to draw sprite (7) %s\n", "Error attempting to draw sprite (6) %s\n", draw, draw);
+}
+
+void CSprite::DrawSimple(CInstance* instance) {
+    if (numFrames <= 0) return;
+    const float x = instance->i_x, y = instance->i_y;
+    const int f = GetIndexFromImageIndex(std::trunc(instance->i_imageindex), numFrames);
+    if (!InView(x, y, 1.0f, 1.0f) || NineSliceEnabled()) return;
+    const float dx = x - static_cast<float>(xorigin), dy = y - static_cast<float>(yorigin);
+    const auto draw = [&](auto texture) { return GR_Texture_Draw_Simple(texture, dx, dy); };
+    DrawBitmap(f, "Error attempting to draw sprite (9) %s\n", "Error attempting to draw sprite (8) %s\n", draw, draw);
+}
+
+void CSprite::DrawStretched(float frame, float x, float y, float w, float h, uint32_t colour, float alpha) {
+    if (!Drawable(frame) || w <= 0.0f || h <= 0.0f || width <= 0 || height <= 0 || NineSliceEnabled()) return;
+    const int f = GetIndexFromImageIndex(frame, numFrames);
+    const float xs = w / static_cast<float>(width), ys = h / static_cast<float>(height);
+    const auto draw = [&](auto texture) { return GR_Texture_Draw(texture, 0.0f, 0.0f, x, y, xs, ys, 0.0f, colour, alpha); };
+    DrawBitmap(f, "Error attempting to draw sprite (10) %s\n", "Error attempting to draw sprite (11) %s\n", draw, draw);
+}
+
+void CSprite::DrawPart(float frame, float left, float top, float w, float h, float x, float y, float xscale,
+                       float yscale, uint32_t colour, float alpha) {
+    if (!Drawable(frame)) return;
+    if (NineSliceEnabled() && type == SPRITE_TYPE_BITMAP) return NineSliceError();
+    const int f = GetIndexFromImageIndex(frame, numFrames);
+    const auto draw = [&](auto texture) {
+        return GR_Texture_Draw_Part(texture, left, top, w, h, x, y, xscale, yscale, 0.0f, colour, alpha);
+    };
+    DrawBitmap(f, "Error attempting to draw sprite (12) %s\n", "Error attempting to draw sprite (13) %s\n", draw, draw);
+}
+
+void CSprite::DrawGeneral(float frame, float left, float top, float w, float h, float x, float y, float xscale,
+                          float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                          float alpha) {
+    if (!Drawable(frame) || type != SPRITE_TYPE_BITMAP) return;
+    const int f = GetIndexFromImageIndex(frame, numFrames);
+    if (!ms_ignoreCull) {
+        const float W = w * xscale, H = h * yscale;
+        const double a = static_cast<double>(angle) * 3.141592653589793 / 180.0;
+        const float ca = static_cast<float>(std::cos(a)), sa = static_cast<float>(std::sin(a));
+        const float cx = x + (W * ca + H * sa) / 2.0f, cy = y + (H * ca - W * sa) / 2.0f;
+        if (!SphereVisible(cx, cy, std::sqrt(W * W + H * H) / 2.0f)) return;
+    }
+    if (NineSliceEnabled()) return NineSliceError();
+    const float rad = angle * DEG_TO_RAD;
+    const auto draw = [&](auto texture) {
+        return GR_Texture_Draw_Part_Color(texture, left, top, w, h, x, y, xscale, yscale, rad, c1, c2, c3, c4, alpha);
+    };
+    DrawBitmap(f, "Error attempting to draw sprite (14) %s\n", "Error attempting to draw sprite (15) %s\n", draw, draw);
+}
+
+void CSprite::DrawPos(float frame, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                      uint32_t colour, float alpha) {
+    if (!Drawable(frame)) return;
+    if (NineSliceEnabled()) return NineSliceError();
+    const int f = GetIndexFromImageIndex(frame, numFrames);
+    const auto draw = [&](ZubTPageEntry* entry) {
+        return GR_Texture_Draw_Pos(entry, x1, y1, x2, y2, x3, y3, x4, y4, colour, alpha);
+    };
+    DrawBitmap(f, "Error attempting to draw sprite (5) %s\n", nullptr, draw, [](int) { return true; });
+}
+
+void CSprite::DrawTiled(float frame, float x, float y, float xscale, float yscale, bool htiled, bool vtiled,
+                        float left, float top, float w, float h, uint32_t colour, float alpha) {
+    if (!Drawable(frame)) return;
+    if (NineSliceEnabled()) return NineSliceError();
+    const int f = GetIndexFromImageIndex(frame, numFrames);
+    const float ox = static_cast<float>(xorigin), oy = static_cast<float>(yorigin);
+    const auto draw = [&](auto texture) {
+        return GR_Texture_Draw_Tiled(texture, ox, oy, x, y, xscale, yscale, htiled, vtiled, left, top, w, h, colour,
+                                     alpha);
+    };
+    DrawBitmap(f, "Error attempting to draw sprite (16) %s\n", "Error attempting to draw sprite (17) %s\n", draw, draw);
 }

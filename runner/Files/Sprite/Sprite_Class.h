@@ -5,15 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-struct CSkeletonSprite;
+#include "Files/Graphics/Graphics_Device.h"
 
-// Rectangle of four floats.
-struct tagZubRECT {
-    float left;
-    float top;
-    float right;
-    float bottom;
-};
+struct CSkeletonSprite;
+struct CInstance;
+struct ZubTPageEntry;
+struct WadView;
 
 // Nine-slice settings: border widths and whether they apply.
 struct CNineSliceData {
@@ -46,7 +43,10 @@ struct CSequence {
 };
 
 // Sprite types.
-enum : int32_t { SPRITE_TYPE_BITMAP = 0, SPRITE_TYPE_SKELETON = 2 };
+enum : int32_t { SPRITE_TYPE_BITMAP = 0, SPRITE_TYPE_SWF = 1, SPRITE_TYPE_SKELETON = 2, SPRITE_TYPE_VECTOR = 3 };
+
+// Playback speed types.
+enum : int32_t { PLAYBACK_FRAMES_PER_SECOND = 0, PLAYBACK_FRAMES_PER_GAME_FRAME = 1 };
 
 // Collision kinds.
 enum : int32_t {
@@ -73,9 +73,70 @@ struct CSprite {
     int32_t index = 0;
     int32_t type = SPRITE_TYPE_BITMAP;
     int32_t collisionKind = COLLISION_KIND_PRECISE;
+    // Texture page entry of each frame; into the game data file unless owned.
+    ZubTPageEntry** tpes = nullptr;
+    bool tpesOwned = false;       // the entries and the array are the sprite's
+    bool tpesArrayOwned = false;  // only the array is the sprite's
+    int32_t numLocalTpes = 0;
+    std::vector<int32_t> textures;  // own texture ids, -1 once freed
+    int32_t cullRadius = 0;
+    int32_t textureFormat = 0;
+    int32_t bboxMode = 0;
+    float playbackSpeed = 30.0f;
+    int32_t playbackSpeedType = PLAYBACK_FRAMES_PER_SECOND;
+    bool transparent = true;
+    bool smooth = false;
+    bool preload = true;
+    bool fromDataFile = false;
+    // Masks as stored in the game data file.
+    int32_t numMasks = 0;
+    const uint8_t* maskData = nullptr;
+    bool masksPerFrame = true;
+
+    // While set, frame drawing skips view culling.
+    static bool ms_ignoreCull;
 
     CSprite() = default;
     ~CSprite();
+
+    // Releases what the record owns and resets it; the playback speed stays.
+    void Clear();
+    // Reads one SPRT entry; file is the whole game data file image.
+    bool LoadFromChunk(const uint8_t* entry, const uint8_t* fileStart);
+
+    // Frame drawing. Frames wrap; sprites outside the view are culled.
+    void Draw(float frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);
+    void Draw(CInstance* instance);
+    void DrawSimple(float frame, float x, float y);
+    void DrawSimple(CInstance* instance);
+    void DrawStretched(float frame, float x, float y, float width, float height, uint32_t colour, float alpha);
+    void DrawPart(float frame, float left, float top, float width, float height, float x, float y, float xscale,
+                  float yscale, uint32_t colour, float alpha);
+    void DrawGeneral(float frame, float left, float top, float width, float height, float x, float y, float xscale,
+                     float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha);
+    void DrawPos(float frame, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                 uint32_t colour, float alpha);
+    void DrawTiled(float frame, float x, float y, float xscale, float yscale, bool htiled, bool vtiled, float left,
+                   float top, float width, float height, uint32_t colour, float alpha);
+
+    // Whether the culling sphere at the drawing position meets the view
+    // (always while culling is off).
+    bool InView(float x, float y, float xscale, float yscale) const;
+
+    // Bytes of an SPRT entry up to the layout word.
+    static constexpr uint64_t SPRITE_HEADER_BYTES = 60;
+
+private:
+    bool LoadBitmapBody(const WadView& file, uint64_t at, int32_t frames);
+    void LoadTypedBody(const WadView& file, uint64_t at);
+    void LoadNineSlice(const WadView& file, uint32_t at);
+    // Draws the frame's entry or own texture, printing the failure texts.
+    template <typename DrawEntry, typename DrawId>
+    void DrawBitmap(int frame, const char* failure, const char* ownFailure, DrawEntry drawEntry, DrawId drawId) const;
+    bool Drawable(float frame) const;
+    void NineSliceError() const;
+
+public:
     CSprite(const CSprite&) = delete;
     CSprite& operator=(const CSprite&) = delete;
 
@@ -126,10 +187,18 @@ struct CSprite {
                                   int x1, int y1, int x2, int y2) const;
 };
 
+// value wrapped into [0, divisor); unchanged for a divisor of 0 or less.
+// A value that is not finite gives 0.
+float fwrap(float value, float divisor);
+// floor(imageIndex) mod count, made non-negative.
+int GetIndexFromImageIndex(float imageIndex, int count);
+
 // Number of slots of the sprite table.
 extern int32_t g_NumberOfSprites;
 
-// Empties the sprite table, deleting every sprite.
+// The table's slots (a slot may be null).
+std::vector<CSprite*>& Sprite_Slots();
+// Empties the sprite table and the name index, deleting every sprite.
 void Sprite_Init();
 // Appends a new empty sprite; answers its index.
 int Sprite_AddEmpty();

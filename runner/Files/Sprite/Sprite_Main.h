@@ -1,0 +1,21 @@
+// The sprite table as the game data file fills it: the SPRT chunk, slot
+// names and the name index.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+extern int32_t g_OriginalNumberOfSprites;
+
+// Reads the SPRT chunk: a count, then one file offset per sprite (0 for an
+// empty slot). Entries that do not lie in the file leave their slot empty.
+bool Sprite_Load(const uint8_t* chunk, uint32_t length, const uint8_t* fileStart);
+// Deletes every record and empties the table; names stay.
+void Sprite_Free();
+int32_t Sprite_Number();
+// The slot's name, or "<undefined>" when the slot holds no sprite.
+const char* Sprite_Name(int index);
+// Appends the index of every non-empty slot in ascending order.
+void Sprite_List(std::vector<int>& out);
+// Number of non-empty slots.
+int CountSprites();
