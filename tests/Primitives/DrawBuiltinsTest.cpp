@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Files/Runner/Runner_Register.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Function/Function_Draw.h"
@@ -12,7 +13,7 @@ namespace {
 
 class DrawBuiltinsTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { InitPrimitiveFunctions(); }
+    static void SetUpTestSuite() { InitGraphicFunctions(); }
 
     static RValue Call(const char* name, std::initializer_list<RValue> given)
     {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Files/Runner/Runner_Register.h"
 #include "Files/Code/Code_Array.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_String.h"
@@ -114,7 +115,7 @@ protected:
     {
         int index = -1;
         if (!Code_Function_Find(name, &index)) {
-            InitTextureGroupFunctions();
+            InitResourceFunctions();
             EXPECT_TRUE(Code_Function_Find(name, &index)) << name;
         }
         const char* registered = nullptr;

@@ -5,8 +5,6 @@
 struct CInstance;
 struct RValue;
 
-// Registers them into the built-in table.
-void InitPrimitiveFunctions();
 
 // The built-ins themselves, for the registration tables.
 void F_DrawSetColour(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

@@ -1,7 +1,6 @@
 #include "Files/Function/Function_TextureGroup.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "Files/Code/Code_Array.h"
 #include "Files/Code/Code_Conversion.h"
@@ -11,7 +10,6 @@
 #include "Files/Graphics/Graphics_TextureGroup.h"
 #include "Files/Graphics/Graphics_TextureLoad.h"
 #include "Files/Graphics_API/CommonOpenGL/TexturesM.h"
-#include "Files/Function/Function_Misc.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Platform/Console.h"
 
@@ -305,26 +303,3 @@ void F_TextureDebugMessages(RValue& result, CInstance*, CInstance*, int, Args ar
     g_TextureDebugMessages = ZubGetInt32(args, 0);
     SetReal(result, -1);
 }
-
-namespace {
-
-const BuiltinRow kTextureGroupRows[] = {
-    {"texture_is_ready", F_TextureIsReady, 1, true},
-    {"texture_prefetch", F_TexturePrefetch, 1, true},
-    {"texture_flush", F_TextureFlush, 1, true},
-    {"texturegroup_get_textures", F_TexturegroupGetTextures, 1, true},
-    {"texturegroup_get_sprites", F_TexturegroupGetSprites, 1, true},
-    {"texturegroup_get_fonts", F_TexturegroupGetFonts, 1, true},
-    {"texturegroup_get_tilesets", F_TexturegroupGetTilesets, 1, true},
-    {"texturegroup_get_names", F_TexturegroupGetNames, 0, true},
-    {"texturegroup_load", F_TexturegroupLoad, -1, true},
-    {"texturegroup_unload", F_TexturegroupUnload, 1, true},
-    {"texturegroup_get_status", F_TexturegroupGetStatus, 1, true},
-    {"texturegroup_set_mode", F_TexturegroupSetMode, -1, true},
-    {"texturegroup_exists", F_TexturegroupExists, 1, true},
-    {"texture_debug_messages", F_TextureDebugMessages, 1, true},
-};
-
-}  // namespace
-
-void InitTextureGroupFunctions() { RegisterBuiltins(kTextureGroupRows, std::size(kTextureGroupRows)); }

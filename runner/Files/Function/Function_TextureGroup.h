@@ -4,8 +4,6 @@
 struct CInstance;
 struct RValue;
 
-// Registers the texture-group built-ins.
-void InitTextureGroupFunctions();
 
 // The built-ins themselves, for the registration tables.
 void F_TextureIsReady(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
