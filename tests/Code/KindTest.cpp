@@ -9,7 +9,11 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Method.h"
 #include "Files/Function/Function_Kind.h"
+#include "Files/Room/Wad.h"
 #include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "IosWriter.h"
+#include "SpriteWriter.h"
 #include "ValueTestUtil.h"
 #include "VariableFixture.h"
 
@@ -31,9 +35,11 @@ protected:
     void SetUp() override {
         VariableFixture::SetUp();
         Sprite_Init();
-        Sprite_AddEmpty();
-        Sprite_AddEmpty();
-        Sprite_Data(1)->name = "spr_x";
+        iosbuild::IosWriter writer;
+        const iosbuild::IosSpriteChunk chunk = iosbuild::WriteSprites(writer, {std::nullopt, Named("spr_x")});
+        m_file = writer.Finish();
+        Wad_SetBounds(m_file.data(), m_file.size());
+        ASSERT_TRUE(Sprite_Load(m_file.data() + chunk.payload, chunk.length, m_file.data()));
         g_HandleTableCounts = {};
         g_HandleTableCounts.highestInstanceId = 100005;
         g_HandleTableCounts.buffers = 2;
@@ -44,6 +50,14 @@ protected:
         g_HandleTableCounts = {};
         VariableFixture::TearDown();
     }
+
+    static iosbuild::IosSprite Named(const char* name) {
+        iosbuild::IosSprite sprite;
+        sprite.name = name;
+        return sprite;
+    }
+
+    std::vector<uint8_t> m_file;
 
     using Builtin = void (*)(RValue&, CInstance*, CInstance*, int, RValue*);
 
@@ -103,7 +117,7 @@ TEST_F(KindTests, HandleParse) {
     };
     const Case cases[] = {
         {"ref sprite spr_x", VALUE_REF, kSpriteRef, 1},
-        {"ref sprite 0", VALUE_REF, kSpriteRef, -1},  // a sprite without a name
+        {"ref sprite 0", VALUE_REF, kSpriteRef, -1},  // an empty slot
         {"ref sprite spr_none", VALUE_REF, kSpriteRef, -1},
         {"ref instance 5", VALUE_REF, REF_INSTANCE, -4},
         {"ref instance 100003 extra", VALUE_REF, REF_INSTANCE, 100003},

@@ -11,6 +11,28 @@
 
 namespace iosbuild {
 
+// A sprite's own sequence: the fixed fields of its record.
+struct IosSpriteSequence {
+    int32_t loopMode = 1;
+    float playbackSpeed = 30.0f;
+    int32_t playbackSpeedType = 0;
+    float length = 1.0f;
+    int32_t xorigin = 0, yorigin = 0;
+    float volume = 1.0f;
+    float width = 0.0f, height = 0.0f;
+};
+
+// Skeleton data of a type 2 sprite: format, texts and, for formats 0 and
+// 1, one embedded texture.
+struct IosSkeleton {
+    uint32_t format = 2;
+    std::vector<uint8_t> json;
+    std::vector<uint8_t> atlas;
+    std::vector<uint8_t> texture;
+    uint32_t textureWidth = 0, textureHeight = 0;
+    uint32_t atlasTextures = 1;
+};
+
 struct IosSprite {
     std::string name;
     int32_t width = 1, height = 1;
@@ -26,6 +48,7 @@ struct IosSprite {
     float playbackSpeed = 30.0f;
     int32_t playbackSpeedType = 0;
     uint32_t sequence = 0;  // offset, version 2 and up
+    std::optional<IosSpriteSequence> ownSequence;  // written in place of the offset
     // left, top, right, bottom, enabled, five tile modes; version 3 and up.
     std::optional<std::array<int32_t, 10>> nineSlice;
     std::vector<uint32_t> frames;  // page entry offsets, 0 for none
@@ -39,6 +62,14 @@ struct IosSpriteChunk {
     uint32_t length = 0;
     std::vector<uint32_t> records;  // 0 for an empty slot
 };
+
+// Type bodies of SWF, skeleton and vector sprites (for IosSprite::typeBody);
+// pages are texture page entry offsets.
+std::vector<uint8_t> SwfSpriteBody(int32_t version, const std::vector<uint32_t>& pages,
+                                   const std::vector<uint8_t>& block);
+std::vector<uint8_t> VectorSpriteBody(int32_t version, const std::vector<uint32_t>& pages,
+                                      const std::vector<uint8_t>& block);
+std::vector<uint8_t> SkeletonSpriteBody(const std::vector<uint32_t>& pages, const IosSkeleton& skeleton);
 
 // An empty optional is an empty slot.
 IosSpriteChunk WriteSprites(IosWriter& writer, const std::vector<std::optional<IosSprite>>& sprites);

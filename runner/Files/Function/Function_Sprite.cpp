@@ -1,7 +1,5 @@
 #include "Files/Function/Function_Sprite.h"
 
-#include <iterator>
-
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Error.h"
@@ -241,23 +239,3 @@ void F_DrawSpriteTiledExt(RValue&, CInstance* self, CInstance*, int, Args args)
     if (sprite == nullptr || !Drawable(*sprite, "draw_sprite_tiled_ext", true)) return;
     DrawTiledInRoom(*sprite, frame, F(args, 2), F(args, 3), F(args, 4), F(args, 5), C(args, 6), F(args, 7));
 }
-
-namespace {
-
-const BuiltinRow kSpriteRows[] = {
-    {"draw_self", F_DrawSelf, 0, false},
-    {"draw_sprite", F_DrawSprite, 4, false},
-    {"draw_sprite_ext", F_DrawSpriteExt, 9, false},
-    {"draw_sprite_pos", F_DrawSpritePos, 11, false},
-    {"draw_sprite_stretched", F_DrawSpriteStretched, 6, false},
-    {"draw_sprite_stretched_ext", F_DrawSpriteStretchedExt, 8, false},
-    {"draw_sprite_part", F_DrawSpritePart, 8, false},
-    {"draw_sprite_part_ext", F_DrawSpritePartExt, 12, false},
-    {"draw_sprite_general", F_DrawSpriteGeneral, 16, false},
-    {"draw_sprite_tiled", F_DrawSpriteTiled, 4, false},
-    {"draw_sprite_tiled_ext", F_DrawSpriteTiledExt, 8, false},
-};
-
-}  // namespace
-
-void InitSpriteDrawFunctions() { RegisterBuiltins(kSpriteRows, std::size(kSpriteRows)); }

@@ -31,5 +31,3 @@ void ZubKez_draw_sprite_ext(CInstance* self, int sprite, float frame, float x, f
 void ZubKez_draw_sprite_part(CInstance* self, int sprite, float frame, float left, float top, float width,
                              float height, float x, float y);
 
-// Registers the sprite drawing built-ins into the built-in table.
-void InitSpriteDrawFunctions();

@@ -1,15 +1,12 @@
 #include "Files/Function/Function_Text.h"
 
 #include <cmath>
-#include <iterator>
 
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Javascript_Objects.h"
 #include "Files/Font/Font_Class.h"
-#include "Files/Font/Font_Draw.h"
 #include "Files/Font/Font_Main.h"
-#include "Files/Function/Function_Misc.h"
 #include "Files/Graphics/Graphics_Text.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Instance/ZubObject.h"
@@ -281,39 +278,4 @@ void F_TextureSetPriority(RValue&, CInstance*, CInstance*, int, Args args)
 {
     const int id = TextureId(ZubGetPtrOrInt(args, 0));
     if (id >= 0) GR_Texture_Get_NoLoad(id);
-}
-
-namespace {
-
-const BuiltinRow kTextRows[] = {
-    {"draw_set_font", F_DrawSetFont, 1, false},
-    {"draw_get_font", F_DrawGetFont, 0, false},
-    {"draw_set_halign", F_DrawSetHAlign, 1, false},
-    {"draw_get_halign", F_DrawGetHAlign, 0, false},
-    {"draw_set_valign", F_DrawSetVAlign, 1, false},
-    {"draw_get_valign", F_DrawGetVAlign, 0, false},
-    {"draw_text", F_DrawText, 3, false},
-    {"draw_text_ext", F_DrawTextExt, 5, false},
-    {"draw_text_transformed", F_DrawTextTransformed, 6, false},
-    {"draw_text_ext_transformed", F_DrawTextExtTransformed, 8, false},
-    {"draw_text_colour", F_DrawTextColour, 8, false},
-    {"draw_text_color", F_DrawTextColour, 8, false},
-    {"draw_text_ext_colour", F_DrawTextExtColour, 10, false},
-    {"draw_text_ext_color", F_DrawTextExtColour, 10, false},
-    {"draw_text_transformed_colour", F_DrawTextTransformedColour, 11, false},
-    {"draw_text_transformed_color", F_DrawTextTransformedColour, 11, false},
-    {"draw_text_ext_transformed_colour", F_DrawTextExtTransformedColour, 13, false},
-    {"draw_text_ext_transformed_color", F_DrawTextExtTransformedColour, 13, false},
-    {"string_width", F_StringWidth, 1, false},
-    {"string_height", F_StringHeight, 1, false},
-    {"string_width_ext", F_StringWidthExt, 3, false},
-    {"string_height_ext", F_StringHeightExt, 3, false},
-};
-
-}  // namespace
-
-void InitTextFunctions()
-{
-    RegisterBuiltins(kTextRows, std::size(kTextRows));
-    Font_Draw_Install();
 }

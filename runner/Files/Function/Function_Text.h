@@ -59,5 +59,3 @@ void ZubKez_draw_text_ext_transformed_color(float x, float y, const char* text, 
                                             float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3,
                                             uint32_t c4, float alpha);
 
-// Registers them into the built-in table.
-void InitTextFunctions();

@@ -13,6 +13,7 @@
 #include "Files/Graphics_API/CommonOpenGL/TexturesM.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBuilderM.h"
 #include "Files/Run/Run_Main.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/Timing.h"
 
@@ -153,6 +154,7 @@ bool GR_D3D_Init(void* window, int width, int height, int flags)
     const bool result = Graphics::OpenWindow(window, region_width, region_height, flags);
     SetIdentityWorld();
     GR_Texture_Init();
+    Sprite_InitTextures();
     g_States.Reset();
     GR_D3D_Settings_Init();
     Graphics::Clear(0, 1.0f, 0, CLEAR_ALL);

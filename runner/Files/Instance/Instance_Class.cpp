@@ -442,10 +442,9 @@ CSkeletonInstance* CInstance::SkeletonAnimation() {
         delete m_pSkeletonAnimation;
         m_pSkeletonAnimation = nullptr;
     }
-    if (IsSkeletonSprite(sprite) && m_pSkeletonAnimation == nullptr) {
-        ZUB_ASSERT(sprite->skeleton != NULL);
+    // A skeleton sprite whose skeleton data did not load animates nothing.
+    if (IsSkeletonSprite(sprite) && m_pSkeletonAnimation == nullptr && sprite->skeleton != nullptr)
         m_pSkeletonAnimation = new CSkeletonInstance(sprite->skeleton);
-    }
     return m_pSkeletonAnimation;
 }
 

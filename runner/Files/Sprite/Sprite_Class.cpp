@@ -2,18 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Code/ZubRValue.h"
 #include "Files/Code/Code_Error.h"
+#include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_TextureDraw.h"
 #include "Files/Graphics_API/CommonOpenGL/Graphics_FunctionsM.h"
 #include "Files/Instance/Instance_Class.h"
+#include "Files/Graphics/Graphics_PixelTransfer.h"
+#include "Files/Graphics_API/Texture.h"
 #include "Files/Room/Wad.h"
 #include "Files/Run/Run_Handle_Collision.h"
 #include "Platform/Console.h"
+#include "Platform/MemoryManager.h"
 
 int32_t g_NumberOfSprites = 0;
 
@@ -129,10 +136,14 @@ void CSprite::SetMaskPixel(int frame, int x, int y) {
 }
 
 const uint8_t* CSprite::GetMaskData(int frame) const {
-    if (masks.empty()) return nullptr;
-    const int count = static_cast<int>(masks.size());
-    const int slot = ((frame % count) + count) % count;
-    return masks[static_cast<size_t>(slot)].data();
+    if (!masks.empty()) {
+        const int count = static_cast<int>(masks.size());
+        const int slot = masksPerFrame ? ((frame % count) + count) % count : 0;
+        return masks[static_cast<size_t>(slot)].data();
+    }
+    if (maskData == nullptr || numMasks <= 0 || numFrames <= 0 || !masksPerFrame) return maskData;
+    const int64_t slot = ((static_cast<int64_t>(frame) % numMasks) + numMasks) % numMasks;
+    return maskData + static_cast<size_t>(slot) * static_cast<size_t>(MaskRows()) * static_cast<size_t>(MaskStride());
 }
 
 tagZubRECT CSprite::GetScaledBoundingBox(float xscale, float yscale) const {
@@ -432,6 +443,13 @@ int32_t CornerDistance(int32_t dx, int32_t dy) {
 }  // namespace
 
 void CSprite::Clear() {
+    delete skeleton;
+    skeleton = nullptr;
+    skeletonData = {};
+    swfBlock = vectorBlock = {};
+    swfVersion = vectorVersion = 0;
+    for (CBitmap32*& bitmap : bitmaps) delete bitmap;
+    bitmaps.clear();
     delete sequence;
     sequence = nullptr;
     delete nineSlice;
@@ -444,10 +462,8 @@ void CSprite::Clear() {
     }
     tpes = nullptr;
     tpesOwned = tpesArrayOwned = false;
-    for (int32_t& id : textures) {
-        if (id >= 0) GR_Texture_Free(id);
-        id = -1;
-    }
+    numFileTpes = 0;
+    FreeTexture();
     textures.clear();
     numFrames = 0;
     bbox = {};
@@ -464,24 +480,23 @@ void CSprite::Clear() {
     type = SPRITE_TYPE_BITMAP;
 }
 
-// Texture page entries from a list of T offsets at listAt; out-of-file
-// entries are null. False when the list itself runs past the file.
-static bool ReadEntryList(const WadView& file, uint64_t listAt, int32_t count, ZubTPageEntry**& out) {
+bool CSprite::ReadPageList(const WadView& file, uint64_t listAt, int32_t count) {
     if (count < 0 || !file.Holds(listAt, static_cast<uint64_t>(count) * 4)) return false;
-    out = new ZubTPageEntry*[static_cast<size_t>(count) + 1]();  // never a zero-length array
+    tpes = new ZubTPageEntry*[static_cast<size_t>(count) + 1]();  // never a zero-length array
     for (int32_t i = 0; i < count; ++i) {
         const uint8_t* entry = file.Resolve(file.U32(listAt + 4 * static_cast<uint64_t>(i)), sizeof(ZubTPageEntry));
-        out[i] = reinterpret_cast<ZubTPageEntry*>(const_cast<uint8_t*>(entry));
+        tpes[i] = reinterpret_cast<ZubTPageEntry*>(const_cast<uint8_t*>(entry));
     }
+    tpesArrayOwned = true;
+    numFileTpes = count;
     return true;
 }
 
 bool CSprite::LoadBitmapBody(const WadView& file, uint64_t at, int32_t frames) {
-    if (!ReadEntryList(file, at, frames, tpes)) {
+    if (!ReadPageList(file, at, frames)) {
         dbg_csol.Output("Sprite frame list runs past the end of the file\n");
         return false;
     }
-    tpesArrayOwned = true;
     numFrames = frames;
     const uint64_t masksAt = at + 4 * static_cast<uint64_t>(frames);
     const int32_t count = file.Holds(masksAt, 4) ? file.I32(masksAt) : 0;
@@ -500,18 +515,89 @@ bool CSprite::LoadBitmapBody(const WadView& file, uint64_t at, int32_t frames) {
     return true;
 }
 
-void CSprite::LoadTypedBody(const WadView& file, uint64_t at) {
-    if (type == SPRITE_TYPE_BITMAP) {
-        if (file.Holds(at, 4)) LoadBitmapBody(file, at + 4, file.I32(at));
+// The bytes from at to the end of the file; empty when at lies outside.
+static SpriteFileBlock BlockAt(const WadView& file, uint64_t at) {
+    if (!file.Holds(at, 0)) return {};
+    return {file.base + at, file.length - at};
+}
+
+SpriteFileBlock CSprite::LoadBlockBody(const WadView& file, uint64_t at, bool listed) {
+    if (!listed) return BlockAt(file, at + 4);
+    const int32_t count = file.Holds(at + 4, 4) ? file.I32(at + 4) : 0;
+    if (count > 0) ReadPageList(file, at + 8, count);
+    return BlockAt(file, at + 8 + 4 * static_cast<uint64_t>(std::max(count, 0)));
+}
+
+namespace {
+
+constexpr size_t SPINE_ERROR_BYTES = 1024;
+
+// Reads the skeleton header at h into data; the error text when it cannot.
+const char* ReadSkeletonHeader(const WadView& file, uint64_t h, SpriteSkeletonData& data) {
+    if (!file.Holds(h, 16)) return "skeleton header lies outside the file";
+    data.format = file.U32(h);
+    const uint64_t json = file.U32(h + 8), atlas = file.U32(h + 12);
+    if (data.format >= 4) return "unsupported skeleton format";
+    const bool embedded = data.format < 2;
+    const uint64_t dataAt = h + (embedded ? 28 : 20);
+    if (!file.Holds(h, dataAt - h)) return "skeleton header lies outside the file";
+    const uint64_t texture = embedded ? file.U32(h + 16) : 0;
+    if (!file.Holds(dataAt, json + atlas + texture)) return "skeleton data runs past the end of the file";
+    data.json = {file.base + dataAt, json};
+    data.atlas = {file.base + dataAt + json, atlas};
+    data.texture = {file.base + dataAt + json + atlas, texture};
+    if (embedded) {
+        data.textureWidth = file.U32(h + 20);
+        data.textureHeight = file.U32(h + 24);
+    } else {
+        data.atlasTextures = file.U32(h + 16);
+    }
+    return nullptr;
+}
+
+void ReportSpineError(const char* spriteName, const char* error) {
+    char message[SPINE_ERROR_BYTES];
+    std::snprintf(message, sizeof message, "Spine Error Detected: %s - %s\n", spriteName, error);
+    const std::string bar(77, '!');
+    rel_csol.Output("%s\n%s\n%s%s\n%s\n", bar.c_str(), bar.c_str(), message, bar.c_str(), bar.c_str());
+}
+
+}  // namespace
+
+void CSprite::LoadSkeletonBody(const WadView& file, uint64_t at, const char* spriteName) {
+    const int32_t count = file.I32(at);
+    numFrames = INT32_MAX;
+    ReadPageList(file, at + 4, count);
+    const uint64_t header = at + 4 + 4 * static_cast<uint64_t>(std::max(count, 0));
+    const char* error = tpesArrayOwned ? ReadSkeletonHeader(file, header, skeletonData)
+                                       : "skeleton page list runs past the end of the file";
+    if (error == nullptr) {
+        skeleton = new CSkeletonSprite();
         return;
     }
-    if (!file.Holds(at, 8)) return;
-    const int32_t version = file.I32(at);
-    const bool hasList = type == SPRITE_TYPE_SKELETON || (type == SPRITE_TYPE_SWF ? version >= 8 : version > 0);
-    const uint64_t listAt = type == SPRITE_TYPE_SKELETON ? at : at + 4;
-    const int32_t count = file.Holds(listAt, 4) ? file.I32(listAt) : 0;
-    if (hasList && (count > 0 || type == SPRITE_TYPE_SKELETON)) tpesArrayOwned = ReadEntryList(file, listAt + 4, count, tpes);
-    if (type == SPRITE_TYPE_SKELETON) numFrames = INT32_MAX;
+    ReportSpineError(spriteName != nullptr ? spriteName : "", error);
+}
+
+void CSprite::LoadTypedBody(const WadView& file, uint64_t at, const char* spriteName) {
+    if (!file.Holds(at, 4)) return;
+    switch (type) {
+        case SPRITE_TYPE_BITMAP:
+            LoadBitmapBody(file, at + 4, file.I32(at));
+            break;
+        case SPRITE_TYPE_SWF:
+            swfVersion = file.I32(at);
+            swfBlock = LoadBlockBody(file, at, swfVersion >= 8);
+            break;
+        case SPRITE_TYPE_SKELETON:
+            LoadSkeletonBody(file, at, spriteName);
+            break;
+        case SPRITE_TYPE_VECTOR:
+            vectorVersion = file.I32(at);
+            vectorBlock = LoadBlockBody(file, at, vectorVersion > 0);
+            break;
+        default:
+            break;
+    }
 }
 
 void CSprite::LoadNineSlice(const WadView& file, uint32_t at) {
@@ -526,6 +612,8 @@ void CSprite::LoadNineSlice(const WadView& file, uint32_t at) {
     slice->right = file.I32(at + 8);
     slice->bottom = file.I32(at + 12);
     slice->enabled = file.I32(at + 16) != 0;
+    for (int i = 0; i < 5; ++i) slice->tileModes[i] = file.I32(at + 20 + 4 * static_cast<uint64_t>(i));
+    slice->dirty = true;
     delete nineSlice;
     nineSlice = slice;
 }
@@ -559,9 +647,187 @@ bool CSprite::LoadFromChunk(const uint8_t* entry, const uint8_t* fileStart) {
     playbackSpeed = file.F32(e + 68);
     playbackSpeedType = file.I32(e + 72);
     const uint64_t bodyAt = version <= 1 ? e + 76 : version == 2 ? e + 80 : e + 84;
-    if (type >= SPRITE_TYPE_BITMAP && type <= SPRITE_TYPE_VECTOR) LoadTypedBody(file, bodyAt);
+    LoadTypedBody(file, bodyAt, file.Text(file.U32(e)));
+    if (version >= 2) LoadOwnSequence(file, file.U32(e + 76));
     if (version >= 3 && file.Holds(e + 80, 4)) LoadNineSlice(file, file.U32(e + 80));
     return true;
+}
+
+void CSprite::LoadOwnSequence(const WadView& file, uint32_t at) {
+    if (at == 0) return;
+    auto* own = new CSequence();
+    if (!LoadSequence(own, file.Resolve(static_cast<uint64_t>(at) + 4, SEQUENCE_HEADER_BYTES), file.base)) {
+        dbg_csol.Output("Sequence of sprite runs past the end of the file\n");
+        delete own;
+        return;
+    }
+    xorigin = static_cast<int32_t>(own->m_xorigin);
+    yorigin = static_cast<int32_t>(own->m_yorigin);
+    delete sequence;
+    sequence = own;
+}
+
+bool LoadSequence(CSequence* sequence, const uint8_t* record, const uint8_t* fileStart) {
+    if (sequence == nullptr || record == nullptr || fileStart == nullptr) return false;
+    const WadView file = WadView::From(fileStart);
+    uint64_t r = 0;
+    if (!file.OffsetOf(record, SEQUENCE_HEADER_BYTES, r)) return false;
+    sequence->m_loopMode = file.I32(r + 4);
+    sequence->m_playbackSpeed = file.F32(r + 8);
+    sequence->m_playbackSpeedType = file.I32(r + 12);
+    sequence->m_length = file.F32(r + 16);
+    sequence->m_xorigin = static_cast<float>(file.I32(r + 20));
+    sequence->m_yorigin = static_cast<float>(file.I32(r + 24));
+    sequence->m_volume = file.F32(r + 28);
+    sequence->m_width = file.F32(r + 32);
+    sequence->m_height = file.F32(r + 36);
+    return true;
+}
+
+namespace {
+
+// A new texture holding the pixels of another; -1 when they cannot be read.
+int CopyTexturePixels(int id) {
+    const RTexture* slot = id >= 0 ? GR_Texture_Get(id, false, true, true, false) : nullptr;
+    if (slot == nullptr || slot->borrowed || slot->gpuTexture == nullptr) return -1;
+    const Texture* texture = slot->gpuTexture;
+    void* pixels = Graphics::Texture_GrabRect(slot->gpuTexture, 0, 0, texture->width, texture->height);
+    if (pixels == nullptr) return -1;
+    const int bytes = texture->width * texture->height * BytesPerPixel(texture->format);
+    const int copy = GR_Texture_Create_And_Fill(texture->width, texture->height, static_cast<uint8_t*>(pixels),
+                                                bytes, texture->format, 0);
+    MemoryManager::Free(pixels, false);
+    return copy;
+}
+
+}  // namespace
+
+void CSprite::CopyOwnTextures(const CSprite& source) {
+    textures.clear();
+    for (int32_t id : source.textures) textures.push_back(CopyTexturePixels(id));
+    numLocalTpes = source.numLocalTpes;
+    tpes = new ZubTPageEntry*[static_cast<size_t>(std::max(numLocalTpes, 0)) + 1]();
+    for (int32_t i = 0; i < numLocalTpes; ++i) {
+        if (source.tpes[i] == nullptr) continue;
+        tpes[i] = new ZubTPageEntry(*source.tpes[i]);
+        for (size_t j = 0; j < source.textures.size() && j < textures.size(); ++j) {
+            if (static_cast<int16_t>(source.textures[j]) != source.tpes[i]->texture) continue;
+            tpes[i]->texture = static_cast<int16_t>(textures[j]);
+            break;
+        }
+    }
+    tpesOwned = true;
+}
+
+// Entries of the game data file are shared through a copy of the pointer
+// array, so the copy outlives the deletion of its source.
+void CSprite::CopyBitmaps(const CSprite& source) {
+    if (source.tpes != nullptr && !source.tpesOwned) {
+        tpes = new ZubTPageEntry*[static_cast<size_t>(std::max(numFrames, 0)) + 1]();
+        std::copy(source.tpes, source.tpes + std::max(numFrames, 0), tpes);
+        tpesArrayOwned = true;
+        numFileTpes = numFrames;
+    }
+    for (CBitmap32* bitmap : source.bitmaps) bitmaps.push_back(bitmap != nullptr ? new CBitmap32(bitmap) : nullptr);
+    InitTexture(false, false);
+    if (source.tpes == nullptr || source.tpesOwned) InitLocalTPE();
+}
+
+void CSprite::Assign(const CSprite* source) {
+    if (source == nullptr || source == this || source->type != SPRITE_TYPE_BITMAP) return;
+    Clear();
+    width = source->width;
+    height = source->height;
+    bbox = source->bbox;
+    transparent = source->transparent;
+    smooth = source->smooth;
+    preload = source->preload;
+    bboxMode = source->bboxMode;
+    collisionKind = source->collisionKind;
+    xorigin = source->xorigin;
+    yorigin = source->yorigin;
+    numFrames = source->numFrames;
+    cullRadius = source->cullRadius;
+    if (source->tpesOwned && source->tpes != nullptr && source->bitmaps.empty()) CopyOwnTextures(*source);
+    else CopyBitmaps(*source);
+    if (source->nineSlice != nullptr) {
+        nineSlice = new CNineSliceData(*source->nineSlice);
+        nineSlice->dirty = true;
+    }
+}
+
+void CSprite::FreeTexture() {
+    for (int32_t& id : textures) {
+        if (id >= 0) GR_Texture_Free(id);
+        id = -1;
+    }
+}
+
+void CSprite::InitTexture(bool compressed, bool streamed) {
+    FreeTexture();
+    if (tpes != nullptr && !tpesOwned) return;
+    textures.clear();
+    if (bitmaps.empty()) return;
+    textures.assign(static_cast<size_t>(std::max(numFrames, 0)), -1);
+    const size_t frames = std::min(textures.size(), bitmaps.size());
+    for (size_t f = 0; f < frames; ++f) {
+        CBitmap32* bitmap = bitmaps[f];
+        if (bitmap == nullptr) continue;
+        if (compressed) {
+            const TDWordArray& data = bitmap->GetData();
+            textures[f] = GR_Texture_Create_And_Fill(bitmap->GetWidth(), bitmap->GetHeight(),
+                                                     reinterpret_cast<const uint8_t*>(data.pixels), data.length,
+                                                     static_cast<eTextureFormat>(textureFormat),
+                                                     128u | (streamed ? 256u : 0u));
+        } else {
+            textures[f] = GR_Texture_Create_Direct(bitmap);
+        }
+        if (preload && textures[f] >= 0) GR_Texture_Preload(textures[f]);
+    }
+}
+
+void CSprite::InitLocalTPE() {
+    if (tpes != nullptr && !tpesOwned) return;
+    if (tpes != nullptr) {
+        for (int32_t i = 0; i < numLocalTpes; ++i) delete tpes[i];
+        delete[] tpes;
+        tpes = nullptr;
+    }
+    tpesOwned = false;
+    numLocalTpes = 0;
+    const size_t count = bitmaps.size();
+    if (count == 0) return;
+    tpes = new ZubTPageEntry*[count + 1]();
+    for (size_t i = 0; i < count; ++i) {
+        const int16_t w = static_cast<int16_t>(bitmaps[i] != nullptr ? bitmaps[i]->GetWidth() : 0);
+        const int16_t h = static_cast<int16_t>(bitmaps[i] != nullptr ? bitmaps[i]->GetHeight() : 0);
+        const int32_t id = i < textures.size() ? textures[i] : -1;
+        tpes[i] = new ZubTPageEntry{0, 0, w, h, 0, 0, w, h, w, h, static_cast<int16_t>(id & 0xFFFF)};
+    }
+    tpesOwned = true;
+    numLocalTpes = static_cast<int32_t>(count);
+}
+
+ZubTPageEntry* CSprite::PageEntry(int64_t at) const {
+    const int32_t entries = tpesOwned ? numLocalTpes : numFileTpes;
+    return tpes != nullptr && at >= 0 && at < entries ? tpes[at] : nullptr;
+}
+
+intptr_t CSprite::GetTexture(int frame) const {
+    if (type == SPRITE_TYPE_SWF || type == SPRITE_TYPE_VECTOR || numFrames <= 0) return -1;
+    const int64_t f = ((static_cast<int64_t>(frame) % numFrames) + numFrames) % numFrames;
+    if (tpes != nullptr) {
+        const ZubTPageEntry* entry = PageEntry(f);
+        return entry != nullptr ? reinterpret_cast<intptr_t>(entry) : -1;
+    }
+    return static_cast<uint64_t>(f) < textures.size() ? textures[static_cast<size_t>(f)] : -1;
+}
+
+IBitmap* CSprite::GetBitmap32(int frame) const {
+    if (type != SPRITE_TYPE_BITMAP || frame < 0 || frame >= numFrames || static_cast<size_t>(frame) >= bitmaps.size())
+        return nullptr;
+    CBitmap32* bitmap = bitmaps[static_cast<size_t>(frame)];
+    return bitmap != nullptr ? bitmap->CreateBitmap32() : nullptr;
 }
 
 float fwrap(float value, float divisor) {

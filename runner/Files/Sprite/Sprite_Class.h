@@ -1,5 +1,6 @@
-// Sprites: frames, origin, bounding box, collision masks and the sprite
-// table. Only what instance motion and collision use so far.
+// Sprites: the sprite record (frames, origin, bounding box, collision masks,
+// the SWF, vector and skeleton data it keeps in the file), frame drawing and
+// the sprite table.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 
 struct CSkeletonSprite;
 struct CInstance;
+class CBitmap32;
+class IBitmap;
 struct ZubTPageEntry;
 struct WadView;
 
@@ -19,6 +22,8 @@ struct CNineSliceData {
     int32_t right = 0;
     int32_t bottom = 0;
     bool enabled = false;
+    int32_t tileModes[5] = {};  // left, top, right, bottom, centre
+    bool dirty = false;
 };
 
 // A keyframe of a sequence track: where it starts and how long it lasts.
@@ -40,6 +45,39 @@ struct CSequenceBaseTrack {
 // The sequence a sprite's frames come from; its tracks in order.
 struct CSequence {
     std::vector<CSequenceBaseTrack> m_tracks;
+    int32_t m_loopMode = 1;
+    float m_playbackSpeed = 0.0f;
+    int32_t m_playbackSpeedType = 0;
+    float m_length = 0.0f;
+    float m_xorigin = 0.0f;
+    float m_yorigin = 0.0f;
+    float m_volume = 1.0f;
+    float m_width = 0.0f;
+    float m_height = 0.0f;
+};
+
+// Reads a sequence record's fixed fields (name, playback, origin, size);
+// tracks and events are not read yet. False when the record is not in the file.
+bool LoadSequence(CSequence* sequence, const uint8_t* record, const uint8_t* fileStart);
+constexpr uint64_t SEQUENCE_HEADER_BYTES = 40;
+
+// Bytes of the game data file that a sprite uses in place: from the start
+// of a block to the end of the file.
+struct SpriteFileBlock {
+    const uint8_t* data = nullptr;
+    uint64_t size = 0;
+};
+
+// Skeleton data as stored: format, JSON and atlas texts (still scrambled),
+// and for the older formats one embedded texture.
+struct SpriteSkeletonData {
+    uint32_t format = 0;
+    SpriteFileBlock json;
+    SpriteFileBlock atlas;
+    SpriteFileBlock texture;
+    uint32_t textureWidth = 0;
+    uint32_t textureHeight = 0;
+    uint32_t atlasTextures = 0;
 };
 
 // Sprite types.
@@ -60,7 +98,14 @@ struct CSprite {
     // One mask per frame (or one shared): one bit per pixel of the bounding
     // box, most significant bit first, rows padded to whole bytes.
     std::vector<std::vector<uint8_t>> masks;
-    CSkeletonSprite* skeleton = nullptr;
+    std::vector<CBitmap32*> bitmaps;     // owned; run-time sprites only
+    CSkeletonSprite* skeleton = nullptr;  // owned
+    SpriteSkeletonData skeletonData;
+    // SWF (type 1) and vector (type 3) blocks in the file, with their versions.
+    SpriteFileBlock swfBlock;
+    int32_t swfVersion = 0;
+    SpriteFileBlock vectorBlock;
+    int32_t vectorVersion = 0;
     CSequence* sequence = nullptr;        // owned
     CNineSliceData* nineSlice = nullptr;  // owned
     const char* name = nullptr;           // not owned
@@ -78,6 +123,7 @@ struct CSprite {
     bool tpesOwned = false;       // the entries and the array are the sprite's
     bool tpesArrayOwned = false;  // only the array is the sprite's
     int32_t numLocalTpes = 0;
+    int32_t numFileTpes = 0;  // entries of an array that is not owned
     std::vector<int32_t> textures;  // own texture ids, -1 once freed
     int32_t cullRadius = 0;
     int32_t textureFormat = 0;
@@ -104,6 +150,25 @@ struct CSprite {
     // Reads one SPRT entry; file is the whole game data file image.
     bool LoadFromChunk(const uint8_t* entry, const uint8_t* fileStart);
 
+    // Makes the record a copy of a bitmap sprite (frames, box, textures,
+    // nine-slice); other sprite types leave it unchanged.
+    void Assign(const CSprite* source);
+
+    // One texture per frame from the bitmaps, unless the frames live on
+    // texture pages of the game data file.
+    void InitTexture(bool compressed, bool streamed);
+    // One owned page entry per bitmap, showing its whole texture.
+    void InitLocalTPE();
+    // Frees the own textures, leaving -1 in their places.
+    void FreeTexture();
+    // The frame's page entry address, its own texture id, or -1 (SWF and
+    // vector sprites, no frames).
+    intptr_t GetTexture(int frame) const;
+    // The page entry at a position of tpes; null past its end.
+    ZubTPageEntry* PageEntry(int64_t at) const;
+    // A copy of a run-time bitmap frame as an image; null otherwise.
+    IBitmap* GetBitmap32(int frame) const;
+
     // Frame drawing. Frames wrap; sprites outside the view are culled.
     void Draw(float frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);
     void Draw(CInstance* instance);
@@ -127,9 +192,18 @@ struct CSprite {
     static constexpr uint64_t SPRITE_HEADER_BYTES = 60;
 
 private:
+    // Page entries from a list of count offsets; out-of-file entries are
+    // null. False when the list itself runs past the file.
+    bool ReadPageList(const WadView& file, uint64_t listAt, int32_t count);
     bool LoadBitmapBody(const WadView& file, uint64_t at, int32_t frames);
-    void LoadTypedBody(const WadView& file, uint64_t at);
+    void LoadTypedBody(const WadView& file, uint64_t at, const char* spriteName);
     void LoadNineSlice(const WadView& file, uint32_t at);
+    // An SWF or vector body: version, page list when listed, then the block.
+    SpriteFileBlock LoadBlockBody(const WadView& file, uint64_t at, bool listed);
+    void LoadSkeletonBody(const WadView& file, uint64_t at, const char* spriteName);
+    void LoadOwnSequence(const WadView& file, uint32_t at);
+    void CopyOwnTextures(const CSprite& source);
+    void CopyBitmaps(const CSprite& source);
     // Draws the frame's entry or own texture, printing the failure texts.
     template <typename DrawEntry, typename DrawId>
     void DrawBitmap(int frame, const char* failure, const char* ownFailure, DrawEntry drawEntry, DrawId drawId) const;

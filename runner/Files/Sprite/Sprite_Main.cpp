@@ -1,6 +1,5 @@
 #include "Files/Sprite/Sprite_Main.h"
 
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -86,6 +85,19 @@ bool Sprite_Load(const uint8_t* chunk, uint32_t length, const uint8_t* fileStart
     return true;
 }
 
+void Sprite_InitTextures() {
+    for (CSprite* sprite : Sprite_Slots()) {
+        if (sprite == nullptr) continue;
+        sprite->InitTexture(false, false);
+        sprite->InitLocalTPE();
+    }
+}
+
+void Sprite_FreeTextures() {
+    for (CSprite* sprite : Sprite_Slots())
+        if (sprite != nullptr) sprite->FreeTexture();
+}
+
 void Sprite_Free() {
     for (CSprite*& sprite : Sprite_Slots()) delete sprite;
     Sprite_Slots().clear();
@@ -103,12 +115,8 @@ const char* Sprite_Name(int index) {
 // run-time sprite) is looked for among the slots.
 int Sprite_Find(const char* name) {
     if (name == nullptr) return -1;
-    if (const int* index = Lookup()->FindCheckKey(name)) return *index;
-    for (int index = 0; index < g_NumberOfSprites; ++index) {
-        const CSprite* sprite = Sprite_Data(index);
-        if (sprite != nullptr && sprite->name != nullptr && std::strcmp(sprite->name, name) == 0) return index;
-    }
-    return -1;
+    const int* index = Lookup()->FindCheckKey(name);
+    return index != nullptr ? *index : -1;
 }
 
 void Sprite_List(std::vector<int>& out) {

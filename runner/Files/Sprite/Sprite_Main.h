@@ -10,6 +10,9 @@ extern int32_t g_OriginalNumberOfSprites;
 // Reads the SPRT chunk: a count, then one file offset per sprite (0 for an
 // empty slot). Entries that do not lie in the file leave their slot empty.
 bool Sprite_Load(const uint8_t* chunk, uint32_t length, const uint8_t* fileStart);
+// Makes the textures of sprites that own bitmaps; run when graphics start.
+void Sprite_InitTextures();
+void Sprite_FreeTextures();
 // Deletes every record and empties the table; names stay.
 void Sprite_Free();
 int32_t Sprite_Number();
