@@ -11,7 +11,6 @@
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Error.h"
-#include "Files/Layer/Layer_Manager.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Wad.h"
@@ -77,7 +76,6 @@ TEST_F(RoomChunk, FlagsAndLevelSelectWhatIsLoaded) {
     room.clearViews = false;
     room.creationOrder = {100003, 100001};
     const WrittenRooms level4 = Write({room});
-    const int layerCalls = CLayerManager::ms_buildCalls;
     const int sequenceCalls = CSequenceManager::ms_buildCalls;
     ASSERT_TRUE(Load(level4));
     const CRoom* loaded = Room_Data(0);
@@ -87,8 +85,6 @@ TEST_F(RoomChunk, FlagsAndLevelSelectWhatIsLoaded) {
     ASSERT_EQ(loaded->m_creationOrder.m_count, 2);
     EXPECT_EQ(loaded->m_creationOrder.m_pData[0], 100003);
     EXPECT_EQ(loaded->m_creationOrder.m_pData[1], 100001);
-    EXPECT_EQ(CLayerManager::ms_buildCalls, layerCalls + 1);
-    EXPECT_EQ(CLayerManager::ms_lastLayersOffset, level4.layout.rooms[0].layers);
     EXPECT_EQ(CSequenceManager::ms_buildCalls, sequenceCalls + 1);
     EXPECT_STREQ(loaded->m_pName, "rm_map");
     EXPECT_STREQ(loaded->m_pCaption, "Map");
@@ -96,7 +92,6 @@ TEST_F(RoomChunk, FlagsAndLevelSelectWhatIsLoaded) {
     room.level = 2;
     ASSERT_TRUE(Load(Write({room})));
     EXPECT_EQ(Room_Data(0)->m_creationOrder.m_count, 0);
-    EXPECT_EQ(CLayerManager::ms_buildCalls, layerCalls + 2);
     EXPECT_EQ(CSequenceManager::ms_buildCalls, sequenceCalls + 1);
     EXPECT_TRUE(Room_Data(0)->m_clearViews == false);
 }

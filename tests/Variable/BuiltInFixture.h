@@ -16,7 +16,7 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/Kez.h"
 #include "Files/Instance/Instance_Class.h"
-#include "Files/Layer/Layer_Manager.h"
+#include "Files/Room/Room_Layers.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Event.h"

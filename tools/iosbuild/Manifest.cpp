@@ -3,6 +3,8 @@
 #include <json-c/json.h>
 
 #include <array>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -59,9 +61,9 @@ int64_t Integer(json_object* object, const char* key, const std::string& context
     return number;
 }
 
-float Number(json_object* object, const char* key, const std::string& context) {
+float Number(json_object* object, const char* key, const std::string& context, float fallback = 0.0f) {
     json_object* value = Member(object, key);
-    if (value == nullptr) return 0.0f;
+    if (value == nullptr) return fallback;
     if (!json_object_is_type(value, json_type_int)) Expect(value, json_type_double, Where(context, key));
     return static_cast<float>(json_object_get_double(value));
 }
@@ -85,6 +87,81 @@ std::vector<std::string> Names(json_object* object, const char* key) {
     return names;
 }
 
+int32_t Int32(json_object* object, const char* key, const std::string& context, int32_t fallback) {
+    return static_cast<int32_t>(Integer(object, key, context, fallback, INT32_MIN, INT32_MAX));
+}
+
+// A name alone, or an object with the name and an image strip.
+ManifestSprite ReadSprite(json_object* element, const std::string& context, const std::string& directory) {
+    ManifestSprite sprite;
+    if (json_object_is_type(element, json_type_string)) {
+        sprite.name = json_object_get_string(element);
+        return sprite;
+    }
+    Expect(element, json_type_object, context);
+    sprite.name = RequiredText(element, "name", context);
+    const std::string image = Text(element, "image", context, "");
+    if (!image.empty()) sprite.image = (std::filesystem::path(directory) / image).string();
+    sprite.frames = static_cast<int32_t>(Integer(element, "frames", context, 1, 1, INT32_MAX));
+    sprite.xorigin = Int32(element, "xorigin", context, 0);
+    sprite.yorigin = Int32(element, "yorigin", context, 0);
+    sprite.speed = Number(element, "speed", context, sprite.speed);
+    return sprite;
+}
+
+int HexDigit(char c) {
+    if (std::isdigit(static_cast<unsigned char>(c))) return c - '0';
+    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
+// "#RRGGBB" as a colour word with red in the low byte.
+std::optional<uint32_t> Colour(json_object* object, const std::string& context) {
+    const std::string text = Text(object, "colour", context, "");
+    if (text.empty()) return std::nullopt;
+    const auto bad = [&] { return ManifestError(Where(context, "colour") + ": expected #RRGGBB"); };
+    if (text.size() != 7 || text[0] != '#') throw bad();
+    uint32_t colour = 0;
+    for (int channel = 0; channel < 3; ++channel) {
+        const int high = HexDigit(text[1 + 2 * channel]), low = HexDigit(text[2 + 2 * channel]);
+        if (high < 0 || low < 0) throw bad();
+        colour |= static_cast<uint32_t>(high * 16 + low) << (8 * channel);
+    }
+    return colour;
+}
+
+ManifestInstance ReadInstance(json_object* element, const std::string& context) {
+    Expect(element, json_type_object, context);
+    return {RequiredText(element, "object", context), Number(element, "x", context), Number(element, "y", context)};
+}
+
+LayerKind ReadLayerKind(json_object* element, const std::string& context) {
+    const std::string kind = RequiredText(element, "kind", context);
+    if (kind == "background") return LayerKind::Background;
+    if (kind == "instances") return LayerKind::Instances;
+    throw ManifestError(Where(context, "kind") + ": unknown layer kind " + kind);
+}
+
+ManifestLayer ReadLayer(json_object* element, const std::string& context) {
+    Expect(element, json_type_object, context);
+    ManifestLayer layer;
+    layer.name = RequiredText(element, "name", context);
+    layer.depth = Int32(element, "depth", context, 0);
+    layer.kind = ReadLayerKind(element, context);
+    if (layer.kind == LayerKind::Instances) {
+        EachElement(element, "instances", context, [&](json_object* e, const std::string& at) {
+            layer.instances.push_back(ReadInstance(e, at));
+        });
+        return layer;
+    }
+    layer.colour = Colour(element, context);
+    layer.sprite = Text(element, "sprite", context, "");
+    layer.htiled = Flag(element, "htiled", context, false);
+    layer.vtiled = Flag(element, "vtiled", context, false);
+    layer.stretch = Flag(element, "stretch", context, false);
+    return layer;
+}
+
 ManifestEvent ReadEvent(json_object* element, const std::string& context) {
     Expect(element, json_type_object, context);
     ManifestEvent event{RequiredText(element, "event", context),
@@ -102,7 +179,7 @@ ManifestObject ReadObject(json_object* element, const std::string& context) {
     object.visible = Flag(element, "visible", context, true);
     object.solid = Flag(element, "solid", context, false);
     object.persistent = Flag(element, "persistent", context, false);
-    object.depth = static_cast<int32_t>(Integer(element, "depth", context, 0, INT32_MIN, INT32_MAX));
+    object.depth = Int32(element, "depth", context, 0);
     EachElement(element, "events", context, [&](json_object* e, const std::string& at) {
         object.events.push_back(ReadEvent(e, at));
     });
@@ -118,8 +195,10 @@ ManifestRoom ReadRoom(json_object* element, const std::string& context) {
     room.speed = static_cast<uint32_t>(Integer(element, "speed", context, room.speed, 1, UINT32_MAX));
     room.persistent = Flag(element, "persistent", context, false);
     EachElement(element, "instances", context, [&](json_object* e, const std::string& at) {
-        Expect(e, json_type_object, at);
-        room.instances.push_back({RequiredText(e, "object", at), Number(e, "x", at), Number(e, "y", at)});
+        room.instances.push_back(ReadInstance(e, at));
+    });
+    EachElement(element, "layers", context, [&](json_object* e, const std::string& at) {
+        room.layers.push_back(ReadLayer(e, at));
     });
     return room;
 }
@@ -134,7 +213,7 @@ void ReadGame(json_object* root, GameManifest& manifest) {
 
 }  // namespace
 
-GameManifest ParseManifest(const std::string& json) {
+GameManifest ParseManifest(const std::string& json, const std::string& directory) {
     JsonPtr root(json_tokener_parse(json.c_str()), &json_object_put);
     if (root == nullptr) throw ManifestError("manifest: not valid JSON");
     Expect(root.get(), json_type_object, "manifest");
@@ -143,7 +222,9 @@ GameManifest ParseManifest(const std::string& json) {
     manifest.scripts = Names(root.get(), "scripts");
     manifest.globalScripts = Names(root.get(), "globalScripts");
     manifest.gameEnd = Names(root.get(), "gameEnd");
-    manifest.sprites = Names(root.get(), "sprites");
+    EachElement(root.get(), "sprites", "manifest", [&](json_object* e, const std::string& at) {
+        manifest.sprites.push_back(ReadSprite(e, at, directory));
+    });
     EachElement(root.get(), "objects", "manifest", [&](json_object* e, const std::string& at) {
         manifest.objects.push_back(ReadObject(e, at));
     });
@@ -159,7 +240,7 @@ GameManifest LoadManifest(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     try {
-        return ParseManifest(text.str());
+        return ParseManifest(text.str(), std::filesystem::path(path).parent_path().string());
     } catch (const ManifestError& error) {
         throw ManifestError(path + ": " + error.what());
     }

@@ -8,20 +8,34 @@
 //     "scripts":       ["scr_start"],              kez_Script_scr_start
 //     "globalScripts": ["startup"],                kez_GlobalScript_startup
 //     "gameEnd":       ["kez_Script_scr_quit"],    compiled names
-//     "sprites":       ["spr_logo"],
+//     "sprites":       ["spr_empty", {"name": "spr_logo", "image": "sprites/logo.png", "frames": 4,
+//                                       "xorigin": 8, "yorigin": 8, "speed": 15}],
 //     "objects": [{"name": "obj_menu", "parent": "obj_base", "sprite": "spr_logo",
 //                  "visible": true, "solid": false, "persistent": false, "depth": 0,
 //                  "events": [{"event": "Step", "number": 0}]}],   kez_Object_obj_menu_Step_0
 //     "rooms": [{"name": "rm_init", "width": 1280, "height": 720, "speed": 60,
-//                "instances": [{"object": "obj_menu", "x": 0, "y": 0}]}]
+//                "instances": [{"object": "obj_menu", "x": 0, "y": 0}],
+//                "layers": [{"name": "Background", "depth": 100, "kind": "background",
+//                            "colour": "#102030", "sprite": "spr_logo",
+//                            "htiled": true, "vtiled": true, "stretch": false},
+//                           {"name": "Instances", "depth": 0, "kind": "instances",
+//                            "instances": [{"object": "obj_menu", "x": 0, "y": 0}]}]}]
 //   }
 //
 // Asset indices are positions in their list; the room order is the list of
 // rooms. Names of assets are checked when the game is built.
+//
+// A sprite given by name only is empty. A sprite with an image is a PNG file
+// (its path relative to the manifest) holding its frames side by side, the
+// frame width being the image width divided by "frames"; "speed" is in frames
+// per second. Room "instances" outside any layer stand on a layer of their
+// object's depth. A background layer without "colour" is white when it has a
+// sprite (no tint) and black when it has none.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,9 +64,31 @@ struct ManifestObject {
     std::vector<ManifestEvent> events;
 };
 
+struct ManifestSprite {
+    std::string name;
+    std::string image;  // path of the PNG file, "" for an empty sprite
+    int32_t frames = 1;
+    int32_t xorigin = 0, yorigin = 0;
+    float speed = 30.0f;
+};
+
 struct ManifestInstance {
     std::string object;
     float x = 0.0f, y = 0.0f;
+};
+
+enum class LayerKind { Background, Instances };
+
+struct ManifestLayer {
+    std::string name;
+    int32_t depth = 0;
+    LayerKind kind = LayerKind::Instances;
+    // Background layers.
+    std::optional<uint32_t> colour;  // 0xBBGGRR, as "#RRGGBB" in the manifest
+    std::string sprite;              // "" for none
+    bool htiled = false, vtiled = false, stretch = false;
+    // Instance layers.
+    std::vector<ManifestInstance> instances;
 };
 
 struct ManifestRoom {
@@ -60,6 +96,7 @@ struct ManifestRoom {
     uint32_t width = 640, height = 480, speed = 60;
     bool persistent = false;
     std::vector<ManifestInstance> instances;
+    std::vector<ManifestLayer> layers;
 };
 
 struct GameManifest {
@@ -70,13 +107,15 @@ struct GameManifest {
     std::vector<std::string> scripts;
     std::vector<std::string> globalScripts;
     std::vector<std::string> gameEnd;
-    std::vector<std::string> sprites;
+    std::vector<ManifestSprite> sprites;
     std::vector<ManifestObject> objects;
     std::vector<ManifestRoom> rooms;
 };
 
-// Reads a manifest from JSON text or a file. Throws ManifestError.
-GameManifest ParseManifest(const std::string& json);
+// Reads a manifest from JSON text or a file. Image paths are taken relative
+// to the directory (to the file's directory for LoadManifest). Throws
+// ManifestError.
+GameManifest ParseManifest(const std::string& json, const std::string& directory = "");
 GameManifest LoadManifest(const std::string& path);
 
 // Compiled function names by code index.

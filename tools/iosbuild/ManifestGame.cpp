@@ -1,6 +1,9 @@
 #include "ManifestGame.h"
 
 #include <cctype>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -10,6 +13,8 @@
 #include "LanguageWriter.h"
 #include "OptionWriter.h"
 #include "RoomWriter.h"
+#include "SpriteWriter.h"
+#include "TextureWriter.h"
 
 namespace iosbuild {
 
@@ -17,6 +22,8 @@ namespace {
 
 constexpr int32_t FIRST_INSTANCE_ID = 100001;
 constexpr uint32_t NO_SPRITE = 0xFFFFFFFF;
+constexpr uint32_t MAX_IMAGE_SIDE = 32767;  // page entry fields are 16-bit
+constexpr uint32_t OPAQUE = 0xFF000000, WHITE = 0xFFFFFF, BLACK = 0x000000;
 constexpr float DEFAULT_DENSITY = 0.5f, DEFAULT_RESTITUTION = 0.1f, DEFAULT_DAMPING = 0.1f, DEFAULT_FRICTION = 0.2f;
 
 // Name -> position in a list of assets.
@@ -40,7 +47,7 @@ struct Indices {
 
     explicit Indices(const GameManifest& m)
         : objects(IndexByName(m.objects, [](const ManifestObject& o) { return o.name; }, "objects")),
-          sprites(IndexByName(m.sprites, [](const std::string& s) { return s; }, "sprites")) {}
+          sprites(IndexByName(m.sprites, [](const ManifestSprite& s) { return s.name; }, "sprites")) {}
 
     int32_t Object(const std::string& name) const { return name.empty() ? -1 : Find(objects, name, "object"); }
     int32_t Sprite(const std::string& name) const { return name.empty() ? -1 : Find(sprites, name, "sprite"); }
@@ -48,8 +55,125 @@ struct Indices {
 
 int32_t InstanceCount(const GameManifest& manifest) {
     size_t count = 0;
-    for (const ManifestRoom& room : manifest.rooms) count += room.instances.size();
+    for (const ManifestRoom& room : manifest.rooms) {
+        count += room.instances.size();
+        for (const ManifestLayer& layer : room.layers) count += layer.instances.size();
+    }
     return static_cast<int32_t>(count);
+}
+
+// A PNG file's bytes and the size its header gives.
+struct PngImage {
+    std::vector<uint8_t> bytes;
+    uint32_t width = 0, height = 0;
+};
+
+uint32_t BigEndian(const std::vector<uint8_t>& bytes, size_t at) {
+    return static_cast<uint32_t>(bytes[at]) << 24 | static_cast<uint32_t>(bytes[at + 1]) << 16 |
+           static_cast<uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ManifestError(path + ": cannot read");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Walks the chunks up to IEND: the first must be a 13-byte IHDR, and every
+// chunk must lie whole inside the file.
+PngImage ReadPng(const std::string& path) {
+    static constexpr uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    constexpr size_t CHUNK_FRAME = 12;  // length, type, CRC
+    PngImage image{ReadFile(path)};
+    const std::vector<uint8_t>& bytes = image.bytes;
+    if (bytes.size() < sizeof SIGNATURE || std::memcmp(bytes.data(), SIGNATURE, sizeof SIGNATURE) != 0)
+        throw ManifestError(path + ": not a PNG file");
+    for (size_t at = sizeof SIGNATURE;;) {
+        if (bytes.size() - at < CHUNK_FRAME || BigEndian(bytes, at) > bytes.size() - at - CHUNK_FRAME)
+            throw ManifestError(path + ": truncated PNG file");
+        const uint32_t length = BigEndian(bytes, at);
+        const char* type = reinterpret_cast<const char*>(bytes.data() + at + 4);
+        if (at == sizeof SIGNATURE) {
+            if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) throw ManifestError(path + ": not a PNG file");
+            image.width = BigEndian(bytes, at + 8);
+            image.height = BigEndian(bytes, at + 12);
+        }
+        at += CHUNK_FRAME + length;
+        if (std::memcmp(type, "IEND", 4) == 0) break;
+    }
+    if (image.width == 0 || image.height == 0 || image.width > MAX_IMAGE_SIDE || image.height > MAX_IMAGE_SIDE)
+        throw ManifestError(path + ": image size out of range");
+    return image;
+}
+
+// A sprite's image strip, checked against its frame count.
+std::optional<PngImage> SpriteImage(const ManifestSprite& sprite) {
+    if (sprite.image.empty()) return std::nullopt;
+    PngImage image = ReadPng(sprite.image);
+    if (image.width % static_cast<uint32_t>(sprite.frames) != 0)
+        throw ManifestError(sprite.image + ": width " + std::to_string(image.width) + " does not split into " +
+                            std::to_string(sprite.frames) + " frames");
+    return image;
+}
+
+// One texture page per image; one page entry per frame, left to right.
+struct SpritePages {
+    std::vector<IosPageEntry> entries;
+    std::vector<IosTexture> textures;
+    std::vector<size_t> firstEntry;  // per sprite
+};
+
+SpritePages Pages(const GameManifest& manifest, std::vector<std::optional<PngImage>>& images) {
+    SpritePages pages;
+    for (size_t i = 0; i < manifest.sprites.size(); ++i) {
+        pages.firstEntry.push_back(pages.entries.size());
+        if (!images[i]) continue;
+        const auto frames = static_cast<uint32_t>(manifest.sprites[i].frames);
+        const auto width = static_cast<uint16_t>(images[i]->width / frames);
+        const auto height = static_cast<uint16_t>(images[i]->height);
+        const auto texture = static_cast<uint16_t>(pages.textures.size());
+        for (uint32_t frame = 0; frame < frames; ++frame)
+            pages.entries.push_back({.x = static_cast<uint16_t>(frame * width), .w = width, .h = height,
+                                     .cropWidth = width, .cropHeight = height, .originalWidth = width,
+                                     .originalHeight = height, .texture = texture});
+        pages.textures.push_back({.width = images[i]->width, .height = images[i]->height,
+                                  .data = std::move(images[i]->bytes)});
+    }
+    return pages;
+}
+
+// An image sprite's frames are whole frames with the box on the full frame;
+// a sprite without an image has no frames.
+IosSprite SpriteRecord(const ManifestSprite& source, const std::vector<IosPageEntry>& entries, size_t first,
+                       const std::vector<uint32_t>& offsets) {
+    IosSprite sprite;
+    sprite.name = source.name;
+    sprite.xorigin = source.xorigin;
+    sprite.yorigin = source.yorigin;
+    sprite.playbackSpeed = source.speed;
+    sprite.bboxMode = 1;       // full image
+    sprite.collisionKind = 0;  // bounding box
+    if (source.image.empty()) return sprite;
+    sprite.width = entries[first].w;
+    sprite.height = entries[first].h;
+    sprite.right = sprite.width - 1;
+    sprite.bottom = sprite.height - 1;
+    sprite.frames.assign(offsets.begin() + static_cast<std::ptrdiff_t>(first),
+                         offsets.begin() + static_cast<std::ptrdiff_t>(first) + source.frames);
+    return sprite;
+}
+
+// TPAG, TXTR and SPRT.
+void WriteSpriteChunks(IosWriter& writer, const GameManifest& manifest) {
+    std::vector<std::optional<PngImage>> images;
+    for (const ManifestSprite& sprite : manifest.sprites) images.push_back(SpriteImage(sprite));
+    const SpritePages pages = Pages(manifest, images);
+    const std::vector<uint32_t> offsets = WritePages(writer, pages.entries);
+    WriteTextures(writer, pages.textures);
+    std::vector<std::optional<IosSprite>> sprites;
+    for (size_t i = 0; i < manifest.sprites.size(); ++i)
+        sprites.emplace_back(SpriteRecord(manifest.sprites[i], pages.entries, pages.firstEntry[i], offsets));
+    WriteSprites(writer, sprites);
 }
 
 // The header of the current format: window, ids, every room in manifest
@@ -148,9 +272,53 @@ void WriteObjects(IosWriter& writer, const GameManifest& manifest, const Indices
     writer.EndChunk();
 }
 
+// Instance and layer ids, unique in the whole game.
+struct RoomIds {
+    int32_t instance = FIRST_INSTANCE_ID;
+    int32_t layer = 0;
+};
+
+// Adds the instance to the room in creation order; returns its id.
+int32_t AddInstance(IosRoom& room, const ManifestInstance& instance, const Indices& indices, RoomIds& ids) {
+    IosRoomInstance written;
+    written.x = instance.x;
+    written.y = instance.y;
+    written.object = indices.Object(instance.object);
+    written.id = ids.instance++;
+    room.instances.push_back(written);
+    room.creationOrder.push_back(written.id);
+    return written.id;
+}
+
+IosLayerBackground Background(const ManifestLayer& source, const Indices& indices) {
+    IosLayerBackground background;
+    background.sprite = indices.Sprite(source.sprite);
+    background.colour = OPAQUE | source.colour.value_or(background.sprite < 0 ? BLACK : WHITE);
+    background.tileH = source.htiled;
+    background.tileV = source.vtiled;
+    background.stretch = source.stretch;
+    return background;
+}
+
+IosLayer Layer(IosRoom& room, const ManifestLayer& source, const Indices& indices, RoomIds& ids) {
+    IosLayer layer;
+    layer.name = source.name;
+    layer.id = ids.layer++;
+    layer.depth = source.depth;
+    if (source.kind == LayerKind::Background) {
+        layer.type = LAYER_BACKGROUND;
+        layer.background = Background(source, indices);
+        return layer;
+    }
+    layer.type = LAYER_INSTANCES;
+    for (const ManifestInstance& instance : source.instances)
+        layer.instances.push_back(AddInstance(room, instance, indices, ids));
+    return layer;
+}
+
 std::vector<std::optional<IosRoom>> Rooms(const GameManifest& manifest, const Indices& indices) {
     std::vector<std::optional<IosRoom>> rooms;
-    int32_t nextId = FIRST_INSTANCE_ID;
+    RoomIds ids;
     for (const ManifestRoom& source : manifest.rooms) {
         IosRoom room;
         room.name = source.name;
@@ -158,15 +326,8 @@ std::vector<std::optional<IosRoom>> Rooms(const GameManifest& manifest, const In
         room.height = source.height;
         room.speed = source.speed;
         room.persistent = source.persistent;
-        for (const ManifestInstance& instance : source.instances) {
-            IosRoomInstance written;
-            written.x = instance.x;
-            written.y = instance.y;
-            written.object = indices.Object(instance.object);
-            written.id = nextId++;
-            room.instances.push_back(written);
-            room.creationOrder.push_back(written.id);
-        }
+        for (const ManifestInstance& instance : source.instances) AddInstance(room, instance, indices, ids);
+        for (const ManifestLayer& layer : source.layers) room.layers.push_back(Layer(room, layer, indices, ids));
         rooms.emplace_back(std::move(room));
     }
     return rooms;
@@ -205,6 +366,7 @@ std::vector<uint8_t> BuildGame(const GameManifest& manifest, const CodeList& cod
     WriteHeader(writer, Header(manifest));
     WriteOptions(writer, IosOptions{});
     WriteLanguages(writer, IosLanguageTable{});
+    WriteSpriteChunks(writer, manifest);
     WriteScripts(writer, manifest, code);
     WriteCodeIndices(writer, "GLOB", GlobalScriptIndices(manifest, code));
     WriteCodeIndices(writer, "HXEN", GameEndIndices(manifest, code));
@@ -219,7 +381,7 @@ std::string AssetHeader(const GameManifest& manifest) {
     std::set<std::string> seen;
     for (size_t i = 0; i < manifest.objects.size(); ++i) AddConstant(header, seen, manifest.objects[i].name, i);
     for (size_t i = 0; i < manifest.rooms.size(); ++i) AddConstant(header, seen, manifest.rooms[i].name, i);
-    for (size_t i = 0; i < manifest.sprites.size(); ++i) AddConstant(header, seen, manifest.sprites[i], i);
+    for (size_t i = 0; i < manifest.sprites.size(); ++i) AddConstant(header, seen, manifest.sprites[i].name, i);
     return header;
 }
 

@@ -13,11 +13,14 @@ namespace iosbuild {
 // The format version written into the header chunk.
 constexpr uint8_t GAME_FORMAT_VERSION = 17;
 
-// The game data file: header, options, languages, scripts (SCPT), script-file
-// bodies (GLOB), game-end code (HXEN), objects and rooms. Every code index is
-// the name's position in the code list. Throws ManifestError when the
-// manifest names code the list lacks, an asset that does not exist or an
-// asset twice, or when the list has an object event no object has.
+// The game data file: header, options, languages, texture pages (TPAG, TXTR)
+// and sprites, scripts (SCPT), script-file bodies (GLOB), game-end code
+// (HXEN), objects and rooms with their layers. Every code index is the name's
+// position in the code list; sprite images are embedded as they are, one
+// texture page each. Throws ManifestError when the manifest names code the
+// list lacks, an asset that does not exist or an asset twice, when the list
+// has an object event no object has, or when a sprite image cannot be read,
+// is not a whole PNG file or does not split into its frames.
 std::vector<uint8_t> BuildGame(const GameManifest& manifest, const CodeList& code);
 
 // The C++ header with one `inline constexpr int` per object, room and sprite

@@ -12,7 +12,8 @@
 #include "Files/Code/Code_String.h"
 #include "Files/Code/Variable_Access.h"
 #include "Files/Instance/Instance_Class.h"
-#include "Files/Layer/Layer_Manager.h"
+#include "Files/Room/Room_Layers.h"
+#include "Files/Room/Room_LayersBuild.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
@@ -104,7 +105,7 @@ int CutToInt(float value) {
 // A loaded code field: entry number + 1, 0 for none.
 int32_t CodeEntryRef(int32_t codeIndex) { return codeIndex == -1 ? 0 : Code_CreateEntry(codeIndex, false) + 1; }
 
-bool OnUILayer(const CInstance*) { return false; }
+bool OnUILayer(const CInstance* instance) { return (instance->i_flags & INSTANCE_FLAG_ON_UI_LAYER) != 0; }
 
 void RegisterRoot(CInstance* instance) {
     if (g_fGarbageCollection) AddGlobalObject(instance);
@@ -317,6 +318,7 @@ void CRoom::UnlinkFromAnyRoom(CInstance* instance) {
 }
 
 void CRoom::Clear() {
+    CLayerManager::CleanRoomLayers(this);
     ForgetRecord();
     ClearStorageInstances();
     ReplaceText(m_pCaption, nullptr);
@@ -344,6 +346,7 @@ CInstance* CRoom::Enter(CInstance* instance) {
     instance->SetID(instance->i_id, true);
     InheritCollisionMark(instance->i_object);
     CollisionMarkDirty(instance);
+    CLayerManager::AddInstance(this, instance);
     return instance;
 }
 
@@ -410,7 +413,7 @@ void CRoom::AddToCreationOrderList(int id, int initialCapacity) {
 }
 
 bool CRoom::DeleteInstance(CInstance* instance, bool releaseRoot, bool leaveLayer, bool checkMembership) {
-    (void)leaveLayer;
+    if (leaveLayer) CLayerManager::RemoveInstance(this, instance);
     CRoomInstanceList& list = (instance->i_flags & INSTANCE_IN_DEACTIVATED_LIST) != 0 ? m_Deactive : m_Active;
     const bool member = !checkMembership || list.Contains(instance);
     if (member) list.Remove(instance);
@@ -442,7 +445,7 @@ void CRoom::RemoveMarked(bool) {
 
 void CRoom::RemovePersistentInstance(CInstance* instance, bool leaveLayer) {
     CRoomInstanceList& list = (instance->i_flags & INSTANCE_IN_DEACTIVATED_LIST) != 0 ? m_Deactive : m_Active;
-    (void)leaveLayer;
+    if (leaveLayer) CLayerManager::RemoveInstance(this, instance);
     if (list.Contains(instance)) list.Remove(instance);
 }
 
@@ -465,6 +468,7 @@ void CRoom::ClearList(CRoomInstanceList& list, bool keepUI, bool active) {
         if (!(keepUI && OnUILayer(instance))) {
             list.Remove(instance);
             if (active) RemoveFromActiveLists(instance);
+            CLayerManager::RemoveInstance(this, instance);
             ReleaseRoot(instance);
             delete instance;
         }
@@ -482,6 +486,7 @@ void CRoom::ClearManagedInstances() {
         if ((instance->i_flags & INSTANCE_MANAGED) != 0) {
             instance->i_flags &= ~INSTANCE_PERSISTENT;
             m_Active.Remove(instance);
+            CLayerManager::RemoveInstance(this, instance);
             ReleaseRoot(instance);
             delete instance;
         }
@@ -496,6 +501,7 @@ void EnterDeactivated(CRoom& room, CInstance* instance) {
     room.m_Deactive.Append(instance);
     instance->i_flags |= INSTANCE_IN_DEACTIVATED_LIST;
     if (instance->i_object != nullptr) instance->i_object->RemoveInstance(instance);
+    CLayerManager::UpdateInstanceActivation(&room, instance);
 }
 
 void LeaveDeactivated(CRoom& room, CInstance* instance) {
@@ -503,6 +509,7 @@ void LeaveDeactivated(CRoom& room, CInstance* instance) {
     room.m_Active.Append(instance);
     instance->i_flags &= ~INSTANCE_IN_DEACTIVATED_LIST;
     if (instance->i_object != nullptr) instance->i_object->AddInstance(instance);
+    CLayerManager::UpdateInstanceActivation(&room, instance);
 }
 
 }  // namespace
@@ -594,6 +601,7 @@ void CRoom::Assign(CRoom* source, bool clearFirst, bool createInstances) {
         m_ownsPhysicsWorld = true;
     }
     CopyStorage(*source);
+    CLayerManager::DuplicateRoomLayers(this, source);
     if (!g_DoneFirstRoomCreation && isFirstRoom(source))
         for (int i = 0; i < source->m_creationOrder.m_count; ++i)
             AddToCreationOrderList(source->m_creationOrder.m_pData[i], source->m_creationOrder.m_count);
@@ -733,7 +741,7 @@ bool CRoom::LoadFromChunk(const WadView& file, uint32_t offset, std::unordered_s
         return false;
     }
     if (level >= LEVEL_CREATION_ORDER && !LoadCreationOrder(file, file.U32(offset + ROOM_CREATION_ORDER))) return false;
-    if (level >= LEVEL_LAYERS) CLayerManager::BuildRoomLayerRunList(this, file.U32(offset + ROOM_LAYERS));
+    if (level >= LEVEL_LAYERS) BuildRoomLayersFromFile(this, file, file.U32(offset + ROOM_LAYERS));
     if (level >= LEVEL_SEQUENCES) CSequenceManager::BuildRoomSequences(this, file.U32(offset + ROOM_SEQUENCES));
     return true;
 }

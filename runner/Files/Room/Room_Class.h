@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <unordered_set>
 
+#include "Files/Base/CHashMap.h"
+#include "Files/Room/Room_Layers.h"
+
 struct CInstance;
 struct CCode;
 struct CPhysicsWorld;
@@ -106,6 +109,12 @@ struct CRoom {
     bool m_isDuplicate = false;
     CRoomIntArray m_seqInstances;
     CRoomIntArray m_effectLayerIds;
+    // Layers: UI layers first, then ordinary layers, each by ascending depth.
+    LinkedList<CLayer> m_Layers;
+    CHashMap<int, CLayer*, 3> m_LayerLookup;
+    CHashMap<int, CLayerElementBase*, 3> m_LayerElementLookup;
+    CLayerElementBase* m_pLastLayerElementLookedUp = nullptr;
+    CHashMap<int, CLayerInstanceElement*, 3> m_LayerInstanceElementLookup;
 
     CRoom();
     ~CRoom();

@@ -6,6 +6,7 @@
 
 #include "Files/Function/Zarn_Functions.h"
 #include "Files/Instance/Instance_Class.h"
+#include "Files/Room/Room_Layers.h"
 #include "Files/Room/Wad.h"
 #include "Files/Run/Run_Global.h"
 #include "Files/Runner/Runner_Form.h"
@@ -67,10 +68,17 @@ void RebuildTree(bool) { ++g_RebuildTreeCalls; }
 
 void RemoveFromActiveLists(CInstance* instance) {
     g_InstanceActivateDeactive.erase(instance);
+    std::erase(g_InstanceChangeDepth, instance);
     CInstanceChangeArray& changes = g_InstanceChangeArray;
     CInstance** end = std::remove(changes.items, changes.items + changes.count, instance);
     changes.count = static_cast<int32_t>(end - changes.items);
     CRoom::UnlinkFromAnyRoom(instance);
+}
+
+void ChangeInstanceDepths() {
+    std::vector<CInstance*> changed;
+    changed.swap(g_InstanceChangeDepth);
+    for (CInstance* instance : changed) CLayerManager::ChangeInstanceDepth(Run_Room, instance);
 }
 
 void UpdateActiveLists() {
@@ -78,6 +86,8 @@ void UpdateActiveLists() {
     g_ActiveListDirty = false;
     g_DeactiveListDirty = false;
     g_InstanceActivateDeactive.clear();
+    CLayerManager::ProcessLayerElementDeletedList();
+    ChangeInstanceDepths();
 }
 
 void Room_Init() {

@@ -36,8 +36,11 @@ void RebuildTree(bool all);
 // Forgets the instance in this step's active, change and activation lists,
 // and unlinks it from any room list that still holds it.
 void RemoveFromActiveLists(CInstance* instance);
-// After the event stage: rebuilds the current room's lists when dirty and
-// forgets this step's activation changes.
+// Moves the instances whose depth changed to the layers of their new depths.
+void ChangeInstanceDepths();
+// After the event stage: rebuilds the current room's lists when dirty,
+// forgets this step's activation changes, removes the layer elements marked
+// for removal and applies the depth changes.
 void UpdateActiveLists();
 
 // Runtime rooms by room index (null for a slot without one); owning.

@@ -19,6 +19,8 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Platform/Platform_Services.h"
 #include "Files/Room/Event.h"
+#include "Files/Room/Room_Draw.h"
+#include "Files/Room/Room_LayersBuild.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Global.h"
 #include "Files/Run/Run_Main.h"
@@ -301,7 +303,10 @@ void StartRoom(int index, bool first) {
         room = NewRuntimeRoom(index);
     RebuildTree(true);
     g_CM.StartRoom();
+    Draw_Room_SetSize();
+    CLayerManager::RestoreUILayers(room);
     RestorePersistentInstances();
+    CLayerManager::BuildRoomLayerRuntimeData(room);
     if (!entered) RunCreationSteps(room);
     SettleLists();
     if (first) {
@@ -326,10 +331,14 @@ void EndRoom(bool endingGame) {
     g_InstanceActivateDeactive.clear();
     GeneratePersistentLists(true);
     g_ActiveListDirty = g_DeactiveListDirty = true;
-    if (room->m_persistent)
+    if (room->m_persistent) {
         StoreRoom(room);
-    else
+        CLayerManager::TransitionUILayers(room);
+        CLayerManager::CleanRoomLayerRuntimeData(room);
+    } else {
+        CLayerManager::CleanRoomLayerRuntimeData(room);
         DestroyRoom(room);
+    }
     g_InstanceActivateDeactive.clear();
 }
 

@@ -15,6 +15,7 @@
 #include "Files/Instance/Instance_Class.h"
 #include "Files/Instance/ZubObject.h"
 #include "Files/Object/Object_Class.h"
+#include "Files/Room/Room_Draw.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Global.h"
 #include "Files/Run/Run_Main.h"
@@ -253,6 +254,7 @@ void Commit(const SavedGameState& state, SavedCameras& cameras, SavedRooms& room
     room_maxtileid = rooms.maxTileId;
     for (ScratchRoom& slot : rooms.slots) Run_Room_List.push_back(slot.release());
     Run_Room_Set(Run_Room_List[static_cast<size_t>(Current_Room)]);
+    Draw_Room_SetSize();
     RestorePersistentInstances();
     RegisterInstances(Run_Room);
     RebuildTree(true);

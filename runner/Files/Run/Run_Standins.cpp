@@ -1,8 +1,5 @@
 #include "Files/Run/Run_Standins.h"
 
-#include <string>
-#include <unordered_map>
-
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Main.h"
 #include "Files/Sprite/Sprite_Class.h"
@@ -48,35 +45,16 @@ int Sequence_GetSpriteFrame(const CSequenceBaseTrack* track, float position) {
 
 void PhysicsWorld_Update(CPhysicsWorld*, int, bool) {}
 
-namespace {
-std::unordered_map<const CInstance*, std::string> s_layerNames;
-}  // namespace
-
-const char* Layer_InstanceLayerName(const CInstance* instance) {
-    const auto found = s_layerNames.find(instance);
-    return found != s_layerNames.end() ? found->second.c_str() : nullptr;
-}
-
-void Layer_JoinNamed(CRoom*, CInstance* instance, const char* name) {
-    if (name != nullptr)
-        s_layerNames[instance] = name;
-    else
-        s_layerNames.erase(instance);
-}
-
 bool Extension_Initialize() { return true; }
 bool Extension_Finalize() { return true; }
 void Audio_StopAll() {}
 
-void Room_UpdateLayers(CRoom*) {}
 void Effects_StepForRoom(CRoom*) {}
 void Sequence_PerformInstanceEvents(CRoom*, int, int) {}
 void Sequence_UpdateInstancesForRoom(CRoom*) {}
 void SpriteMessageEvents_ProcessAndReset() {}
 void ParticleSystem_UpdateAll() {}
 void VectorShapeCache_Prune() {}
-
-void Draw_Room() {}
 
 void AddGestureFunctions() {}
 void Audio_Tick() {}

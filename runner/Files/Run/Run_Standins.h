@@ -9,6 +9,7 @@
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/Instance/Instance_Animate.h"
+#include "Files/Room/Room_LayersBuild.h"
 #include "Files/Run/Run_Events.h"
 #include "Files/Run/Run_Global.h"
 #include "Files/Run/Run_Room.h"
@@ -50,28 +51,18 @@ int Sequence_GetSpriteFrame(const CSequenceBaseTrack* track, float position);
 struct CPhysicsWorld;
 void PhysicsWorld_Update(CPhysicsWorld* world, int fps, bool anyOnPath);
 
-// Layers: the name of the layer an instance is on (null for none or an
-// automatic depth layer); joining the named layer of the room, made at the
-// instance's depth when missing.
-const char* Layer_InstanceLayerName(const CInstance* instance);
-void Layer_JoinNamed(CRoom* room, CInstance* instance, const char* name);
-
 // Extensions, window, audio and render states at game start and end.
 bool Extension_Initialize();
 bool Extension_Finalize();
 void Audio_StopAll();
 
-// Layers, effects, sequences and particles.
-void Room_UpdateLayers(CRoom* room);
+// Effects, sequences and particles.
 void Effects_StepForRoom(CRoom* room);
 void Sequence_PerformInstanceEvents(CRoom* room, int type, int number);
 void Sequence_UpdateInstancesForRoom(CRoom* room);
 void SpriteMessageEvents_ProcessAndReset();
 void ParticleSystem_UpdateAll();
 void VectorShapeCache_Prune();
-
-// Drawing.
-void Draw_Room();
 
 // Platform, input, audio, networking and debugger.
 float Display_GetRefreshRate();

@@ -5,6 +5,7 @@
 #include "Files/Instance/Instance_Animate.h"
 #include "Files/Instance/Instance_Class.h"
 #include "Files/Room/Event.h"
+#include "Files/Room/Room_Draw.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Events.h"
 #include "Files/Run/Run_Main.h"

@@ -15,6 +15,7 @@
 #include "Files/Language/Language_Manager.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Option/Option_Main.h"
+#include "Files/Room/Room_Draw.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
@@ -88,6 +89,7 @@ bool LoadGameData(uint8_t* file, uint64_t length) {
     CreateGlobalObject();
     Wad_SetBounds(file, length);
     const bool loaded = WalkAndJoin(file, length);
+    if (loaded) CreateDefaultCamera();
     g_NewObjGCgen = 0;
     return loaded;
 }

@@ -7,9 +7,9 @@
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Instance/Instance_Class.h"
-#include "Files/Layer/Layer_Manager.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Main.h"
 #include "Files/Run/Run_Handle_Collision.h"
@@ -316,20 +316,31 @@ bool GV_DeltaTime(CInstance*, int, RValue* out) {
     return true;
 }
 
-// Rooms have no layers yet: an instance's layer id is never found there.
-bool GV_Layer(CInstance*, int, RValue* out) {
-    SetRef(out, REF_LAYER, -1);
+// The layer the instance stands on in the current room, or null.
+CLayer* InstanceLayer(const CInstance* self) {
+    if ((self->i_flags & INSTANCE_ON_LAYER) == 0) return nullptr;
+    return CLayerManager::GetLayerFromID(Run_Room, self->i_layer);
+}
+
+// Layers made for a depth read as no layer.
+bool GV_Layer(CInstance* self, int, RValue* out) {
+    const CLayer* layer = InstanceLayer(self);
+    SetRef(out, REF_LAYER, layer != nullptr && !layer->m_dynamic ? layer->m_id : -1);
     return true;
 }
 
 bool SV_Layer(CInstance* self, int, RValue* value) {
-    self->i_layer = ZubGetRef(value, 0, REF_LAYER, 0, nullptr, true);
+    const int id = ZubGetRef(value, 0, REF_LAYER, 0, nullptr, true);
+    CLayerManager::RemoveInstance(Run_Room, self);
+    self->i_layer = id;
     self->i_flags &= ~INSTANCE_ON_LAYER;
+    if (CLayer* layer = CLayerManager::GetLayerFromID(Run_Room, id)) CLayerManager::AddInstanceToLayer(Run_Room, layer, self);
     return true;
 }
 
-bool GV_OnUiLayer(CInstance*, int, RValue* out) {
-    SetReal(out, 0.0);
+bool GV_OnUiLayer(CInstance* self, int, RValue* out) {
+    const CLayer* layer = InstanceLayer(self);
+    SetReal(out, layer != nullptr && layer->IsGuiLayer() ? 1.0 : 0.0);
     return true;
 }
 

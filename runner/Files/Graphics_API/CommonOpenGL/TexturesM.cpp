@@ -435,6 +435,21 @@ void UpdateCurrentTextureSettings(int stage)
     if (_pLastTexture[stage]) _SetCurrentTextureSettings();
 }
 
+void RebindDirtyTextures(int samplerCount)
+{
+    const int stages = std::min(samplerCount, int(MAX_TEXTURE_STAGES));
+    const int active = g_CurrActiveTexture;
+    const bool force = g_ForceTextureSet;
+    g_ForceTextureSet = true;
+    for (int stage = 0; stage < stages; ++stage) {
+        if (!g_LastTextureDirty[stage]) continue;
+        Graphics::SetTexture(stage, _pLastTexture[stage]);
+        g_LastTextureDirty[stage] = false;
+    }
+    g_ForceTextureSet = force;
+    MakeStageActive(active);
+}
+
 void Graphics::ResetCurrentTextures()
 {
     GLErrorCheck("ResetCurrentTextures");

@@ -46,6 +46,9 @@ bool ConvertTexFormat(eTextureFormat format, int* internalFormat, int* glFormat,
 int TextureBytesPerPixel(eTextureFormat format);
 // Re-applies the stage's sampler settings to its bound texture.
 void UpdateCurrentTextureSettings(int stage);
+// Binds again, before a draw, the textures of the first samplerCount stages
+// that other code bound over.
+void RebindDirtyTextures(int samplerCount);
 // Applies the active stage's sampler settings to its last texture.
 void _SetCurrentTextureSettings();
 // Binds the blank texture on the active stage.

@@ -259,6 +259,7 @@ void _DrawArray(int prim, int count, int first, void* data, int format)
         VertexFormat_AttribPointers(shader, format, static_cast<const uint8_t*>(data));
     else
         BuiltinAttribPointers(shader, format, static_cast<const uint8_t*>(data));
+    RebindDirtyTextures(static_cast<int>(shader->samplers.size()));
     glDrawArrays(PrimMode(prim), first, count);
     ++g_DrawArraysCalls;
     g_LastDrawArraysCount = count;
