@@ -11,6 +11,7 @@
 #include "Files/Run/Run_Main.h"
 #include "Files/Runner/Runner_Main.h"
 #include "GameAssets.h"
+#include "Platform/Platform_GL.h"
 
 KEZ_VAR(fixture_ready);
 KEZ_VAR(steps);
@@ -20,6 +21,8 @@ namespace {
 using namespace KEZ_UNIT_NS;
 
 TEST(FixtureStartUp, RunsTheScriptFileBodyThenTheRoomAndItsFrames) {
+    EGLPbufferContext context;
+    ASSERT_TRUE(context.Create(320, 240));
     const std::string commandLine = std::string("-game ") + FIXTURE_IOS + " -headless";
     ProcessCommandLine(commandLine.c_str());
     ASSERT_TRUE(Init());

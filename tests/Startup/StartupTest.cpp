@@ -9,6 +9,7 @@
 #include "Files/Runner/Runner_Main.h"
 #include "Files/Runner/Runner_Register.h"
 #include "IosWriter.h"
+#include "Platform/Platform_GL.h"
 
 namespace {
 
@@ -54,7 +55,11 @@ TEST(RegistrationTest, AnnouncesEveryAreaInOrderThenFini) {
 
 // Runs both start-up passes in a fresh process (registration happens once
 // per process) and exits 0 when the start-up console lines came in order.
-void RunBothPasses() {
+// With no GL context the graphics device cannot start and the second pass
+// ends after "Init Graphics".
+void RunBothPasses(bool withContext) {
+    EGLPbufferContext context;
+    if (withContext && !context.Create(64, 64)) exit(2);
     const std::string game = testing::TempDir() + "startup.ios";
     const std::vector<uint8_t> bytes = iosbuild::IosWriter().Finish();
     FILE* file = fopen(game.c_str(), "wb");
@@ -71,16 +76,23 @@ void RunBothPasses() {
     fflush(stdout);
     const std::string text = testing::internal::GetCapturedStdout();
     const bool ordered =
-        InOrder(text, {"Create Error Form\n", "Get Resolution\n", "Create Window\n", "Init Graphics\n", "IO Init\n",
-                       "Process Messages\n", "Splash!\n", "Start Frame\n", "Part Create Textures\n",
-                       "Debug Init Remote Interface\n", "VM Init\n", "Create Load Form\n", "Do The Work\n"});
+        withContext
+            ? InOrder(text, {"Create Error Form\n", "Get Resolution\n", "Create Window\n", "Init Graphics\n",
+                             "IO Init\n", "Process Messages\n", "Splash!\n", "Start Frame\n", "Part Create Textures\n",
+                             "Debug Init Remote Interface\n", "VM Init\n", "Create Load Form\n", "Do The Work\n"})
+            : InOrder(text, {"Create Window\n", "Init Graphics\n"}) && text.find("IO Init\n") == std::string::npos;
     fprintf(stderr, "%s", text.c_str());
     exit(ordered && !g_bGetResolution ? 0 : 1);
 }
 
 TEST(StartupDeathTest, PassesAnnounceTheirStepsInOrder) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(RunBothPasses(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RunBothPasses(true), testing::ExitedWithCode(0), "");
+}
+
+TEST(StartupDeathTest, WithoutAGraphicsDeviceTheSecondPassStops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunBothPasses(false), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

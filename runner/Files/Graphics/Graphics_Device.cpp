@@ -13,7 +13,6 @@
 #include "Files/Graphics_API/CommonOpenGL/TexturesM.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBuilderM.h"
 #include "Files/Run/Run_Main.h"
-#include "Files/Sprite/Sprite_Main.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/Timing.h"
 
@@ -151,10 +150,9 @@ bool GR_D3D_Init(void* window, int width, int height, int flags)
 {
     region_width = std::min(width, Graphics_DisplayWidth());
     region_height = std::min(height, Graphics_DisplayHeight());
-    const bool result = Graphics::OpenWindow(window, region_width, region_height, flags);
+    if (!Graphics::OpenWindow(window, region_width, region_height, flags)) return false;
     SetIdentityWorld();
     GR_Texture_Init();
-    Sprite_InitTextures();
     g_States.Reset();
     GR_D3D_Settings_Init();
     Graphics::Clear(0, 1.0f, 0, CLEAR_ALL);
@@ -162,7 +160,7 @@ bool GR_D3D_Init(void* window, int width, int height, int flags)
     SetDefaultView(g_DisplayWidth, g_DisplayHeight);
     InitGraphicsFrame();
     CreateWhiteTexture();
-    return result;
+    return true;
 }
 
 void GR_D3D_Settings_Init()

@@ -479,6 +479,11 @@ void PrepareApplicationSurface()
         g_ApplicationHeight = g_OldApplicationHeight;
     }
     if (g_ApplicationSurface < 0 || !GR_Surface_Exists(g_ApplicationSurface)) {
+        // Until a size is given (the first frame) the surface takes the window's size.
+        if (g_ApplicationWidth <= 0 || g_ApplicationHeight <= 0) {
+            g_ApplicationWidth = g_DeviceWidth;
+            g_ApplicationHeight = g_DeviceHeight;
+        }
         g_ApplicationSurface = GR_Surface_Create(g_ApplicationWidth, g_ApplicationHeight, -1,
                                                  eTextureFormat(APP_SURFACE_FORMAT));
         GR_D3D_Set_Region(g_ApplicationWidth, g_ApplicationHeight);

@@ -10,9 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "Files/Background/Background_Main.h"
 #include "Files/Base/IniFile.h"
 #include "Files/Code/Code_Link.h"
 #include "Files/Code/Code_Load.h"
+#include "Files/Graphics/Graphics_Device.h"
+#include "Files/Graphics_API/CommonOpenGL/Graphics_FunctionsM.h"
 #include "Files/Graphics_API/CommonOpenGL/RenderStateManager.h"
 #include "Files/IO/IO_GamepadSource.h"
 #include "Files/IO/LoadSave.h"
@@ -26,9 +29,11 @@
 #include "Files/Runner/Runner_Main.h"
 #include "Files/Runner/Runner_Register.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Platform/Console.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/Platform_Paths.h"
+#include "Platform/Platform_View.h"
 #include "Platform/Timing.h"
 
 // Defined by the compiled game; programs without it run with no code table.
@@ -270,6 +275,18 @@ bool GetResolution(uint8_t* data, uint64_t length) {
         if (step == WadStep::Damaged) return false;
         if (chunk.length != 0 && !PrepassChunk(chunk, data)) return false;
     }
+}
+
+bool InitGraphics() {
+    dbg_csol.Output("GR_D3D_Init()\n");
+    if (!GR_D3D_Init(g_pGLView, g_InitialScreenSizeX, g_InitialScreenSizeY, static_cast<int>(g_InitialScreenFlags)))
+        return false;
+    dbg_csol.Output("Tileset_InitTextures()\n");
+    Tileset_InitTextures();
+    dbg_csol.Output("Sprite_InitTextures()\n");
+    Sprite_InitTextures();
+    Graphics::EndInit();
+    return true;
 }
 
 bool RunnerLoadWad() {

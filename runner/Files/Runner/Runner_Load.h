@@ -26,6 +26,10 @@ bool Runner_ReadGameFile(const char* path);
 // First pass over the chunks of the file in memory: header, code, strings,
 // variables. False for a refused header version or a damaged file.
 bool GetResolution(uint8_t* data, uint64_t length);
+// Starts the graphics device on the main window at the initial size and
+// flags, then makes the tileset and sprite textures; false when the device
+// cannot be started.
+bool InitGraphics();
 // Runs the full chunk walk over the file in memory.
 bool RunnerLoadWad();
 // Prepares scripts, objects and rooms once the file is loaded; false, with

@@ -341,6 +341,7 @@ void FirstPass() {
 
 void SecondPass() {
     init_csol.Output("Init Graphics\n");
+    if (!InitGraphics()) return;
     init_csol.Output("IO Init\n");
     IO_Init();
     init_csol.Output("Process Messages\n");

@@ -12,6 +12,7 @@
 #include "Files/Graphics_API/CommonOpenGL/VertexBuilderM.h"
 #include "Files/Run/Run_Main.h"
 #include "Platform/Console.h"
+#include "Platform/Platform_GL.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/Platform_GL.h"
 
@@ -75,6 +76,8 @@ void GLError(const char* label)
 
 bool Graphics::OpenWindow(void*, int, int, int flags)
 {
+    // The platform makes the context current before graphics start.
+    if (g_pGLContext == nullptr) return false;
     g_GraphicsInitialised = true;
     CreateOpenGLContext();
     OpenWithChecks();
