@@ -719,10 +719,13 @@ TEST_F(ElementDrawTest, WrappedTextOverflowingItsFrameIsClippedByTheStencil)
     EXPECT_EQ(g_States.GetRenderState(25), stencilBefore);
     ASSERT_NE(g_clippingMaskStack, nullptr);
     EXPECT_EQ(g_clippingMaskStack->count, 0);
-    // The mask is cleared again where no text was drawn over it.
-    uint8_t stencil = 0xFF;
-    glReadPixels(10, kWindowHeight - 1 - 25, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &stencil);
-    EXPECT_EQ(stencil, 0);
+    // The mask is cleared again, under the text as well as beside it, so a
+    // later clip cannot pass where this text was drawn.
+    for (const auto& [x, y] : {std::pair{10, 25}, std::pair{0, 0}, std::pair{15, 19}}) {
+        uint8_t stencil = 0xFF;
+        glReadPixels(x, kWindowHeight - 1 - y, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &stencil);
+        EXPECT_EQ(stencil, 0) << x << "," << y;
+    }
     // The same text unwrapped draws whole.
     Graphics::Clear(kBlack, 1.0f, 0, 1);
     DrawTextItem("abcd", 3, 0x00FF00, 1.0f, 15, 30, 0, false, 0, 0, 0, 0, nullptr, false);

@@ -44,7 +44,7 @@ enum : int {
     RS_STENCIL_FUNC = 29,
     RS_STENCIL_REF = 30,
 };
-enum : uint32_t { CMP_EQUAL = 3, CMP_LESS_EQUAL = 4, CMP_GREATER = 5 };
+enum : uint32_t { CMP_LESS_EQUAL = 4, CMP_GREATER = 5 };
 enum : uint32_t { STENCIL_ZERO = 2, STENCIL_REPLACE = 3, STENCIL_INCR = 7 };
 constexpr uint32_t CULL_NONE = 0;
 
@@ -501,8 +501,10 @@ void PushClipMask(float w, float h)
 void PopClipMask(float w, float h)
 {
     if (BaseAlphaTestOff()) AlphaTestTransparentOut();
+    // Less-or-equal, not equal: the text drawn inside the mask raised its
+    // pixels to 2, and they must be cleared too or a later clip would pass there.
     g_States.SetRenderState(RS_STENCIL_PASS, STENCIL_ZERO);
-    g_States.SetRenderState(RS_STENCIL_FUNC, CMP_EQUAL);
+    g_States.SetRenderState(RS_STENCIL_FUNC, CMP_LESS_EQUAL);
     g_States.SetRenderState(RS_COLOUR_WRITE, 0);
     g_States.SetRenderState(RS_DEPTH_WRITE, 0);
     DrawMaskQuad(w, h);
