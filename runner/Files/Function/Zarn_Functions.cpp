@@ -18,6 +18,7 @@
 #include "Files/IO/IO_Record.h"
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/IO/LoadSave.h"
+#include "Files/Room/Room_Draw.h"
 #include "Files/Runner/Runner_Main.h"
 #include "Files/Support/DS_Core.h"
 #include "Files/Support/DS_Map.h"
@@ -62,9 +63,6 @@ void SetReal(RValue& result, double value) {
 
 bool IsDevice(int device) { return device >= 0 && device < MAX_MOUSE_DEVICES; }
 
-// The GUI transform is computed by the renderer; until it exists a change
-// made during GUI drawing has nothing to recompute.
-void ApplyGUIChange() {}
 
 int32_t GUISize(int32_t requested, int32_t applicationSize, int32_t windowSize, float scale) {
     int32_t size = requested;
@@ -389,7 +387,7 @@ void F_DisplaySetGUISize(RValue& result, CInstance*, CInstance*, int, RValue* ar
     g_GUI_Maximise = false;
     g_GUI_Xoffset = g_GUI_Yoffset = GUI_OFFSET_NOT_GIVEN;
     g_GUI_X_Scale = g_GUI_Y_Scale = 1.0f;
-    if (g_InGUI_Zone) ApplyGUIChange();
+    if (g_InGUI_Zone) Calc_GUI_Scale();
     SetReal(result, 0.0);
 }
 
@@ -413,7 +411,7 @@ void F_DisplaySetGUIMaximise(RValue&, CInstance*, CInstance*, int argc, RValue* 
         }
         if (argc >= 4) g_GUI_Yoffset = ZubGetFloat(args, 3);
     }
-    if (g_InGUI_Zone) ApplyGUIChange();
+    if (g_InGUI_Zone) Calc_GUI_Scale();
 }
 
 void F_DisplayGetGUIWidth(RValue& result, CInstance*, CInstance*, int, RValue*) {
