@@ -9,6 +9,8 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_LayersBuild.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 
 namespace {
 
@@ -165,6 +167,59 @@ TEST_F(InstanceLayers, UILayerSetsItsFlags) {
         EXPECT_EQ(instance->i_flags & INSTANCE_LAYER_FLAGS, c.flags) << c.kind;
         EXPECT_EQ(instance->i_layer, layer->m_id);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The `layer` and `on_ui_layer` built-in variables of an instance in the current room.
+class LayerVariables : public InstanceLayers {
+protected:
+    static constexpr uint64_t kLayerRef = 0x8000006ull << 32;
+
+    void SetUp() override {
+        InstanceLayers::SetUp();
+        INITIALIZE_Variable_BuiltIn();
+        InitLocalVariables();
+        m_previousRoom = Run_Room;
+        Run_Room = &m_room;
+    }
+    void TearDown() override {
+        Run_Room = m_previousRoom;
+        InstanceLayers::TearDown();
+    }
+
+    static RValue Get(CInstance* instance, const char* name) {
+        RValue value{};
+        builtin_variables[Variable_BuiltIn_Find(name)].f_get(instance, 0, &value);
+        return value;
+    }
+    static void SetLayer(CInstance* instance, int id) {
+        RValue value{};
+        value.v64 = static_cast<int64_t>(kLayerRef | static_cast<uint32_t>(id));
+        value.kind = VALUE_REF;
+        builtin_variables[Variable_BuiltIn_Find("layer")].f_set(instance, 0, &value);
+    }
+
+    CRoom* m_previousRoom = nullptr;
+};
+
+TEST_F(LayerVariables, LayerReadsAndMovesThroughTheManager) {
+    CInstance* instance = Add(100.0f);
+    EXPECT_EQ(Get(instance, "layer").v64, static_cast<int64_t>(kLayerRef | 0xFFFFFFFFu)) << "a depth layer reads as none";
+
+    const CLayer* named = CLayerManager::AddLayer(&m_room, 50, "Named");
+    SetLayer(instance, named->m_id);
+    EXPECT_EQ(LayerOf(instance), named);
+    EXPECT_EQ(InstancesOn(named), std::vector<CInstance*>{instance});
+    EXPECT_EQ(Get(instance, "layer").v64, static_cast<int64_t>(kLayerRef | static_cast<uint32_t>(named->m_id)));
+    EXPECT_EQ(Get(instance, "on_ui_layer").val, 0.0);
+
+    const CLayer* gui = CLayerManager::AddLayer(&m_room, 0, "Gui", LAYER_KIND_UI_GUI);
+    SetLayer(instance, gui->m_id);
+    EXPECT_TRUE(InstancesOn(named).empty());
+    EXPECT_EQ(Get(instance, "on_ui_layer").val, 1.0);
 }
 
 }  // namespace
