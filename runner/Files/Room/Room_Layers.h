@@ -476,6 +476,8 @@ struct CLayerManager {
 
     // Pools, ids and the script instance.
     static void Init();
+    // Registers the layer, element and tilemap built-ins in their fixed order.
+    static void InitLayerFunctions();
     static void Close();
     static void ReleaseScriptInstance();
     // Makes the script instance when the layer's scripts need one.

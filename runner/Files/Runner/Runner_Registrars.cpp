@@ -6,6 +6,7 @@
 #include "Files/Function/Function_Data_Structures_Map.h"
 #include "Files/Function/Function_Data_Structures_Stack.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Room/Room_Layers.h"
 #include "Files/Runner/Runner_Register.h"
 #include "Files/Support/DS_Core.h"
 
@@ -105,6 +106,6 @@ void InitPhysicsFunctions() {}
 void InitBufferFunctions() {}
 void InitNetworkingFunctions() {}
 void InitMetroFunctions() {}
-void InitLayerFunctions() {}
+void InitLayerFunctions() { CLayerManager::InitLayerFunctions(); }
 void InitMultiplayerFunctions() {}
 void InitWallpaperFunctions() {}
