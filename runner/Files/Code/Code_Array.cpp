@@ -185,7 +185,7 @@ GCArrayThing::GCArrayThing() : ZubObjectBase(0, VALUE_UNSET), m_pArray(new RefDy
 
 GCArrayThing::~GCArrayThing() {
     if (m_pArray == nullptr) return;
-    ReleaseElements(m_pArray);
+    ::ReleaseElements(m_pArray);
     MemoryManager::Free(m_pArray->m_Array, false);
     delete m_pArray;
     m_pArray = nullptr;
@@ -195,6 +195,10 @@ bool GCArrayThing::Mark4GC(uint32_t* bits, int count) {
     if (!ZubObjectBase::Mark4GC(bits, count)) return false;
     for (int i = 0; i < m_pArray->length; ++i) AddGCRefRValue(&m_pArray->m_Array[i], this);
     return true;
+}
+
+void GCArrayThing::ReleaseElements() {
+    if (m_pArray != nullptr) ::ReleaseElements(m_pArray);
 }
 
 void GCArrayThing::Free(bool keepTable) {

@@ -37,6 +37,8 @@ struct GCArrayThing : ZubObjectBase {
     bool Mark4GC(uint32_t* bits, int count) override;
     void Free(bool keepTable) override;
     void ThreadFree(bool keepTable, GCContext* ctx) override;
+    // Releases every element, leaving them undefined; the record stays.
+    void ReleaseElements();
 };
 
 // g_fCopyOnWriteEnabled and g_CurrentArrayOwner (RValue.h) live with the arrays.

@@ -405,7 +405,21 @@ void Detach(ZubObjectBase* object) {
     AppendObjectToGC(object);
 }
 
+// Frees the unreachable objects at once. Their values may still refer to the
+// records of unreachable arrays, so the arrays let go of their elements first
+// and are deleted last, once nothing can release a reference into them.
+void FreeNow(const std::vector<ZubObjectBase*>& dead) {
+    std::vector<GCArrayThing*> arrays;
+    for (ZubObjectBase* object : dead)
+        if (object->m_kind == OBJECT_KIND_ARRAY) arrays.push_back(static_cast<GCArrayThing*>(object));
+    for (GCArrayThing* array : arrays) array->ReleaseElements();
+    for (ZubObjectBase* object : dead)
+        if (object->m_kind != OBJECT_KIND_ARRAY) ZubObjectBase::Free(object, true);
+    for (GCArrayThing* array : arrays) ZubObjectBase::Free(array, true);
+}
+
 void Sweep(CGCGeneration& gen, int g, bool detach) {
+    std::vector<ZubObjectBase*> dead;
     for (int i = g_numGCPreSweep - 1; i >= 0; --i) {
         ZubObjectBase* object = g_pGCPreSweepList[i];
         if (!SweepCandidate(object, g)) continue;
@@ -413,9 +427,10 @@ void Sweep(CGCGeneration& gen, int g, bool detach) {
         if (detach)
             Detach(object);
         else
-            ZubObjectBase::Free(object, true);
+            dead.push_back(object);
         ++gen.m_collected;
     }
+    FreeNow(dead);
 }
 
 // Survivors of a pass of g >= 2 moved up a generation: so do their roots.

@@ -196,9 +196,11 @@ void CInstance::ReleaseLinks() {
     DeleteSkeletons();
 }
 
+// An instance the collector frees after the object table was emptied (the
+// game ended) has no type lists left to leave.
 void CInstance::LeaveTypeLists() {
-    if (i_prevobject != nullptr) i_prevobject->RemoveInstance(this);
-    if (i_object != nullptr) i_object->RemoveInstance(this);
+    if (i_prevobject != nullptr && Object_IsLive(i_prevobject)) i_prevobject->RemoveInstance(this);
+    if (i_object != nullptr && Object_Data(i_objindex) == i_object) i_object->RemoveInstance(this);
     i_prevobject = nullptr;
 }
 

@@ -241,6 +241,13 @@ void Object_List(std::vector<int32_t>& indices) {
     });
 }
 
+bool Object_IsLive(const CObjectHox* type) {
+    bool live = false;
+    if (g_ObjectHash != nullptr && type != nullptr)
+        g_ObjectHash->ForEach([&](const CObjectHox* each) { live = live || each == type; });
+    return live;
+}
+
 bool Object_Delete(int index) {
     if (g_ObjectHash == nullptr) return true;
     if (ObjectHash::Node* node = g_ObjectHash->Find(index)) delete g_ObjectHash->Remove(node);

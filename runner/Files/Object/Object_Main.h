@@ -36,6 +36,8 @@ void CreateDummyObject();
 bool Object_Exists(int index);
 // The type of the index, or null.
 CObjectHox* Object_Data(int index);
+// Whether the type is still in the object table (types go when the game ends).
+bool Object_IsLive(const CObjectHox* type);
 // The type's name, or "<undefined>".
 const char* Object_Name(int index);
 // Index of the first type, in registry order, with exactly that name; -1.

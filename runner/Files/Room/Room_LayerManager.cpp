@@ -34,6 +34,16 @@ CInstance* InstanceOf(const CLayerElementBase* element)
     return static_cast<const CLayerInstanceElement*>(element)->m_pInstance;
 }
 
+// The element's instance when it is still alive: an instance freed without
+// leaving its layer has left the id map, and its pointer must not be followed.
+CInstance* LiveInstanceOf(const CLayerElementBase* element)
+{
+    CInstance* instance = InstanceOf(element);
+    if (instance == nullptr) return nullptr;
+    const int32_t id = static_cast<const CLayerInstanceElement*>(element)->m_instanceID;
+    return id >= 0 && CInstance::Find(id) == instance ? instance : nullptr;
+}
+
 bool InDeactivatedList(const CInstance* instance)
 {
     return instance != nullptr && (instance->i_flags & INSTANCE_IN_DEACTIVATED_LIST) != 0;
@@ -352,7 +362,7 @@ void CLayerManager::RemoveElement(CRoom* room, CLayer* layer, CLayerElementBase*
         DeleteIfSame(room->m_LayerElementLookup, element->m_id, element);
         if (room->m_pLastLayerElementLookedUp == element) room->m_pLastLayerElementLookedUp = nullptr;
     }
-    CInstance* standing = InstanceOf(element);  // cleaning the runtime data forgets it
+    CInstance* standing = LiveInstanceOf(element);  // cleaning the runtime data forgets it
     CleanElementRuntimeData(room, element);
     const int kind = element->Kind();
     if (kind < eLayerElementType_Background || kind > eLayerElementType_Text) {

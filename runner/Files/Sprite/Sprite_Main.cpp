@@ -67,6 +67,8 @@ bool Sprite_Load(const uint8_t* chunk, uint32_t length, const uint8_t* fileStart
     const uint32_t slots = payload.Holds(4, static_cast<uint64_t>(count) * 4) ? count : 0;
     if (slots != count) dbg_csol.Output("Sprite table runs past the end of its chunk\n");
     for (CSprite*& sprite : Sprite_Slots()) delete sprite;
+    // The names of the sprites replaced here go with them: so does the index over them.
+    Lookup() = std::make_unique<NameIndex>();
     Sprite_Slots().assign(slots, nullptr);
     OriginalSprites().assign(slots, nullptr);
     SpriteNames().resize(slots);
