@@ -407,6 +407,17 @@ void CopyHead(CLayerElementBase* to, const CLayerElementBase* from) {
 
 void CopyVisible(CLayerElementBase* to, const CLayerElementBase* from) { to->m_bVisible = from->m_bVisible; }
 
+// The scale, angle, blend and alpha that sprites, particle systems, sequences
+// and texts share.
+template <typename Element>
+void CopyImage(Element* to, const Element* from) {
+    to->m_imageScaleX = from->m_imageScaleX;
+    to->m_imageScaleY = from->m_imageScaleY;
+    to->m_imageAngle = from->m_imageAngle;
+    to->m_imageBlend = from->m_imageBlend;
+    to->m_imageAlpha = from->m_imageAlpha;
+}
+
 CLayerElementBase* CopyBackground(const CLayerBackgroundElement* from) {
     if (from->m_pBackground == nullptr) return nullptr;
     CLayerBackgroundElement* to = CLayerManager::GetNewBackgroundElement();
@@ -461,11 +472,7 @@ CLayerElementBase* CopySprite(const CLayerSpriteElement* from) {
     to->m_sequencePos = from->m_imageIndex;
     to->m_imageSpeed = from->m_imageSpeed;
     to->m_speedType = from->m_speedType;
-    to->m_imageScaleX = from->m_imageScaleX;
-    to->m_imageScaleY = from->m_imageScaleY;
-    to->m_imageAngle = from->m_imageAngle;
-    to->m_imageBlend = from->m_imageBlend;
-    to->m_imageAlpha = from->m_imageAlpha;
+    CopyImage(to, from);
     to->m_x = from->m_x;
     to->m_y = from->m_y;
     return to;
@@ -502,11 +509,7 @@ CLayerElementBase* CopyParticle(const CLayerParticleElement* from) {
     CopyVisible(to, from);
     to->m_systemID = from->m_systemID;
     to->m_psIndex = from->m_psIndex;
-    to->m_imageScaleX = from->m_imageScaleX;
-    to->m_imageScaleY = from->m_imageScaleY;
-    to->m_imageAngle = from->m_imageAngle;
-    to->m_imageBlend = from->m_imageBlend;
-    to->m_imageAlpha = from->m_imageAlpha;
+    CopyImage(to, from);
     to->m_x = from->m_x;
     to->m_y = from->m_y;
     return to;
@@ -538,11 +541,7 @@ CLayerElementBase* CopySequence(const CLayerSequenceElement* from) {
     to->m_instanceIndex = from->m_instanceIndex;
     to->m_speedScale = from->m_speedScale;
     to->m_speedType = from->m_speedType;
-    to->m_imageScaleX = from->m_imageScaleX;
-    to->m_imageScaleY = from->m_imageScaleY;
-    to->m_imageAngle = from->m_imageAngle;
-    to->m_imageBlend = from->m_imageBlend;
-    to->m_imageAlpha = from->m_imageAlpha;
+    CopyImage(to, from);
     to->m_x = from->m_x;
     to->m_y = from->m_y;
     to->m_headPosition = from->m_headPosition;
@@ -557,11 +556,7 @@ CLayerElementBase* CopyText(const CLayerTextElement* from) {
     to->m_x = from->m_x;
     to->m_y = from->m_y;
     to->m_fontIndex = from->m_fontIndex;
-    to->m_imageScaleX = from->m_imageScaleX;
-    to->m_imageScaleY = from->m_imageScaleY;
-    to->m_imageAngle = from->m_imageAngle;
-    to->m_imageBlend = from->m_imageBlend;
-    to->m_imageAlpha = from->m_imageAlpha;
+    CopyImage(to, from);
     to->m_xOrigin = from->m_xOrigin;
     to->m_yOrigin = from->m_yOrigin;
     to->m_originMode = from->m_originMode;
