@@ -218,10 +218,10 @@ void BuildTile(CRoom* room, CLayer* layer, const WadView& file, uint64_t at) {
     AddBuilt(room, layer, element);
 }
 
-void BuildSprite(CRoom* room, CLayer* layer, const WadView& file, uint64_t at) {
-    CLayerSpriteElement* element = CLayerManager::GetNewSpriteElement();
-    element->m_pName = TextAt(file, file.U32(at));
-    element->m_spriteIndex = file.I32(at + 4);
+// Position, scale and colour, which sprite and sequence records keep at the
+// same offsets.
+template <typename Element>
+void ReadPlacement(Element* element, const WadView& file, uint64_t at) {
     element->m_x = IntAsFloat(file, at + 8);
     element->m_y = IntAsFloat(file, at + 12);
     element->m_imageScaleX = file.F32(at + 16);
@@ -229,6 +229,13 @@ void BuildSprite(CRoom* room, CLayer* layer, const WadView& file, uint64_t at) {
     const uint32_t colour = file.U32(at + 24);
     element->m_imageBlend = BlendOf(colour);
     element->m_imageAlpha = AlphaOf(colour);
+}
+
+void BuildSprite(CRoom* room, CLayer* layer, const WadView& file, uint64_t at) {
+    CLayerSpriteElement* element = CLayerManager::GetNewSpriteElement();
+    element->m_pName = TextAt(file, file.U32(at));
+    element->m_spriteIndex = file.I32(at + 4);
+    ReadPlacement(element, file, at);
     element->m_imageSpeed = file.F32(at + 28);
     element->m_speedType = file.I32(at + 32);
     element->m_imageIndex = file.F32(at + 36);
@@ -241,13 +248,7 @@ void BuildSequence(CRoom* room, CLayer* layer, const WadView& file, uint64_t at)
     CLayerSequenceElement* element = CLayerManager::GetNewSequenceElement();
     element->m_pName = TextAt(file, file.U32(at));
     element->m_sequenceIndex = file.I32(at + 4);
-    element->m_x = IntAsFloat(file, at + 8);
-    element->m_y = IntAsFloat(file, at + 12);
-    element->m_imageScaleX = file.F32(at + 16);
-    element->m_imageScaleY = file.F32(at + 20);
-    const uint32_t colour = file.U32(at + 24);
-    element->m_imageBlend = BlendOf(colour);
-    element->m_imageAlpha = AlphaOf(colour);
+    ReadPlacement(element, file, at);
     element->m_speedScale = file.F32(at + 28);
     element->m_speedType = file.I32(at + 32);
     element->m_headPosition = file.F32(at + 36);
