@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "../Renderer/RendererTestContext.h"
+#include "Files/Camera/Camera_Manager.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Graphics/Graphics_PixelTransfer.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBuilderM.h"
 #include "Files/Platform/TBitmap.h"
+#include "Files/Sprite/Sprite_Class.h"
 #include "Platform/MemoryManager.h"
 
 namespace {
@@ -111,6 +113,22 @@ TEST_F(SurfaceTest, DrawingGoesToTargetAndResetRestoresWindow)
     uint32_t window = 0;
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &window);
     EXPECT_EQ(window, 0xFF000000u);
+}
+
+// A target points the active camera at the whole surface; resetting it puts
+// back the sprite cull switch of the time it was set.
+TEST_F(SurfaceTest, TargetCoversTheSurfaceAndResetRestoresTheCullSwitch)
+{
+    const int surface = GR_Surface_Create(6, 4, -1, eTextureFormat_A8R8G8B8);
+    CSprite::ms_ignoreCull = false;
+    ASSERT_TRUE(ZubKez_surface_set_target_ext(0, surface, -1));
+    const CCamera* camera = g_CM.GetActiveCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->GetViewWidth(), 6.0f);
+    EXPECT_EQ(camera->GetViewHeight(), 4.0f);
+    CSprite::ms_ignoreCull = true;
+    ASSERT_TRUE(ZubKez_surface_reset_target());
+    EXPECT_FALSE(CSprite::ms_ignoreCull);
 }
 
 TEST_F(SurfaceTest, ExtraStageDoesNotGrowTheStack)

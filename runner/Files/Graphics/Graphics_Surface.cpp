@@ -15,7 +15,9 @@
 #include "Files/Graphics/Graphics_TextureDraw.h"
 #include "Files/Graphics_API/CommonOpenGL/Graphics_FunctionsM.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBuilderM.h"
+#include "Files/Room/Room_Draw.h"
 #include "Files/Run/Run_Main.h"
+#include "Files/Sprite/Sprite_Class.h"
 #include "Platform/Console.h"
 #include "Platform/MemoryManager.h"
 #include "Files/Platform/TBitmap.h"
@@ -36,6 +38,7 @@ struct SurfaceStackEntry {
     float viewX, viewY, viewW, viewH, viewAngle;
     zubMatrix viewMat, projMat;
     int cameraId;
+    bool ignoreCull;
     int32_t targets[4];
     int32_t depthTarget;
 };
@@ -151,6 +154,7 @@ void PushEntry()
     entry.viewPortY = g_ViewPortY;
     entry.viewPortW = g_ViewPortW;
     entry.viewPortH = g_ViewPortH;
+    entry.ignoreCull = CSprite::ms_ignoreCull;
     const CCamera* camera = g_CM.GetActiveCamera();
     if (camera) {
         entry.viewX = camera->GetViewX();
@@ -210,7 +214,7 @@ bool SetMainTarget(int surface, int depthSurface, Texture* colour, Texture* dept
     }
     const RSurface* record = GR_Surface_Get(surface);
     GR_D3D_Set_View_Port(0, 0, record->width, record->height);
-    GR_D3D_Set_View_Area(0.0f, 0.0f, float(record->width), float(record->height), 0.0f);
+    UpdateDefaultCamera(0.0f, 0.0f, float(record->width), float(record->height), 0.0f);
     UpdateCoordFix();
     int flags = TakeClearFlag(colour) ? 1 : 0;
     if (TakeClearFlag(depth)) flags += 6;
@@ -236,7 +240,7 @@ void RestoreView(const SurfaceStackEntry& entry)
         GiveMatrices(saved, entry);
         if (entry.cameraId != g_DefaultCameraID) return;
     }
-    GR_D3D_Set_View_Area(entry.viewX, entry.viewY, entry.viewW, entry.viewH, entry.viewAngle);
+    UpdateCamera(entry.viewX, entry.viewY, entry.viewW, entry.viewH, entry.viewAngle, g_CM.GetActiveCamera());
     if (CCamera* active = g_CM.GetActiveCamera()) GiveMatrices(active, entry);
 }
 
@@ -467,6 +471,11 @@ bool ZubKez_surface_reset_target()
     --StackSP;
     std::copy(std::begin(entry.targets), std::end(entry.targets), std::begin(currenttargets));
     currentDepthBuffer = entry.depthTarget;
+    CSprite::ms_ignoreCull = entry.ignoreCull;
+    if (StackSP == 0 && g_InGUI_Zone) {
+        SetGuiView();
+        return true;
+    }
     if (changed) RestoreView(entry);
     return true;
 }
