@@ -4,13 +4,13 @@
 #include <png.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../Common/ChunkLoading.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Layers.h"
@@ -129,8 +129,6 @@ std::vector<uint8_t> Png(int width, int height) {
     return out;
 }
 
-using Loader = bool (*)(const uint8_t*, uint32_t, const uint8_t*);
-
 // A manifest and its images in a folder of their own; the built game's
 // texture, sprite and room chunks loaded by the runner.
 class ManifestFiles : public ::testing::Test {
@@ -172,18 +170,8 @@ protected:
     // Builds the game and hands its chunks to the runner's loaders.
     void Load(const std::string& json) {
         m_file = Build(json);
-        Wad_SetBounds(m_file.data(), m_file.size());
-        const struct {
-            const char* tag;
-            Loader load;
-        } loaders[] = {{"TPAG", TPAG_Load}, {"TXTR", Texture_Load}, {"SPRT", Sprite_Load}, {"ROOM", Room_Load}};
-        uint64_t offset = 8;
-        WadChunk chunk;
-        while (Wad_NextChunk(WadView::Loaded(), offset, chunk) == WadStep::Chunk)
-            for (const auto& loader : loaders)
-                if (std::strcmp(chunk.tag, loader.tag) == 0) {
-                    ASSERT_TRUE(loader.load(chunk.payload, chunk.length, m_file.data())) << loader.tag;
-                }
+        ASSERT_TRUE(LoadChunks(
+            m_file, {{"TPAG", TPAG_Load}, {"TXTR", Texture_Load}, {"SPRT", Sprite_Load}, {"ROOM", Room_Load}}));
     }
 
     std::filesystem::path m_dir;

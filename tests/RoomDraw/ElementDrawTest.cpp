@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "../Common/ChunkLoading.h"
 #include "../Renderer/RendererTestContext.h"
 #include "Files/Background/Background_Class.h"
 #include "Files/Background/Background_Main.h"
@@ -132,18 +133,7 @@ protected:
         iosbuild::WriteTextures(writer, {{.width = 8, .height = 4, .data = raw}});
         iosbuild::WriteSprites(writer, {sprite});
         m_file = writer.Finish();
-        Wad_SetBounds(m_file.data(), m_file.size());
-        const struct {
-            const char* tag;
-            bool (*load)(const uint8_t*, uint32_t, const uint8_t*);
-        } loaders[] = {{"TPAG", TPAG_Load}, {"TXTR", Texture_Load}, {"SPRT", Sprite_Load}};
-        uint64_t offset = 8;
-        WadChunk chunk;
-        while (Wad_NextChunk(WadView::Loaded(), offset, chunk) == WadStep::Chunk)
-            for (const auto& loader : loaders)
-                if (std::strcmp(chunk.tag, loader.tag) == 0) {
-                    ASSERT_TRUE(loader.load(chunk.payload, chunk.length, m_file.data())) << loader.tag;
-                }
+        ASSERT_TRUE(LoadChunks(m_file, {{"TPAG", TPAG_Load}, {"TXTR", Texture_Load}, {"SPRT", Sprite_Load}}));
         ASSERT_NE(Sprite_Data(0), nullptr);
     }
 

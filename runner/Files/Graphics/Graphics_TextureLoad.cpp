@@ -415,46 +415,42 @@ void TextureLoadManager::Process()
     ProcessTextureGroupLoadRequests();
 }
 
-void TextureLoadManager::ProcessTextureLoadRequests()
+namespace {
+
+// Steps every request of the list once and drops the finished ones.
+template <typename Request, typename Step>
+void StepRequests(LinkedList<Request>& requests, Step step)
 {
-    LockHelper lock(this);
-    for (STextureLoadRequest* request = m_textureRequests.m_pFirst; request;) {
-        STextureLoadRequest* next = request->m_pNext;
-        ProcessTextureLoadRequest(request, true);
-        if (request->m_state.load() == STextureLoadRequest::eFinished) {
-            m_textureRequests.Unlink(request);
+    for (Request* request = requests.m_pFirst; request;) {
+        Request* next = request->m_pNext;
+        step(request);
+        if (request->m_state == Request::eFinished) {
+            requests.Unlink(request);
             delete request;
         }
         request = next;
     }
+}
+
+}  // namespace
+
+void TextureLoadManager::ProcessTextureLoadRequests()
+{
+    LockHelper lock(this);
+    StepRequests(m_textureRequests, [this](STextureLoadRequest* request) { ProcessTextureLoadRequest(request, true); });
 }
 
 void TextureLoadManager::ProcessSpriteLoadRequests()
 {
     LockHelper lock(this);
-    for (SSpriteLoadRequest* request = m_spriteRequests.m_pFirst; request;) {
-        SSpriteLoadRequest* next = request->m_pNext;
-        ProcessSpriteLoadRequest(request, true);
-        if (request->m_state.load() == SSpriteLoadRequest::eFinished) {
-            m_spriteRequests.Unlink(request);
-            delete request;
-        }
-        request = next;
-    }
+    StepRequests(m_spriteRequests, [this](SSpriteLoadRequest* request) { ProcessSpriteLoadRequest(request, true); });
 }
 
 void TextureLoadManager::ProcessTextureGroupLoadRequests()
 {
     LockHelper lock(this);
-    for (STextureGroupLoadRequest* request = m_groupRequests.m_pFirst; request;) {
-        STextureGroupLoadRequest* next = request->m_pNext;
-        ProcessTextureGroupLoadRequest(request, true);
-        if (request->m_state == STextureGroupLoadRequest::eFinished) {
-            m_groupRequests.Unlink(request);
-            delete request;
-        }
-        request = next;
-    }
+    StepRequests(m_groupRequests,
+                 [this](STextureGroupLoadRequest* request) { ProcessTextureGroupLoadRequest(request, true); });
 }
 
 bool TextureLoadManager::ProcessTextureLoadRequest(STextureLoadRequest* request, bool async)
