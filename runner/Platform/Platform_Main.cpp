@@ -132,15 +132,6 @@ void PumpEvents(Mac_RunnerAppDelegate& delegate, bool& minimised) {
     while (SDL_PollEvent(&event));
 }
 
-// The engine's entry points for the states.
-class EngineEntries final : public ShellEngine {
-public:
-    void Startup() override { Mac_Startup(); }
-    void SecondPass() override { BeginToEnd(); }
-    void Process() override { Mac_Process(); }
-    void End() override { Mac_End(); }
-};
-
 // Reads the process arguments before anything else needs them.
 void ProcessProcessArguments() {
     const std::string line = JoinArguments(0, g_argc, g_argv);
@@ -303,7 +294,12 @@ int RestartRunner() {
     return 1;
 }
 
-int RunnerMain(int argc, char** argv) {
+void EngineEntries::Startup() { Mac_Startup(); }
+void EngineEntries::SecondPass() { BeginToEnd(); }
+void EngineEntries::Process() { Mac_Process(); }
+void EngineEntries::End() { Mac_End(); }
+
+void RunnerPrepareProcess(int argc, char** argv) {
     g_argc = argc;
     g_argv = argv;
     // A pipe or socket whose reader went away answers EPIPE instead of
@@ -312,21 +308,29 @@ int RunnerMain(int argc, char** argv) {
     MemoryManager::Init();
     ProcessProcessArguments();
     SDL_InitSubSystem(SDL_INIT_EVENTS);
-    ZubGLView glView;
-    g_pGLView = &glView;
-    glView.initWithFrame(kInitialFrameWidth, kInitialFrameHeight, false);
+}
+
+RunnerShell::RunnerShell(ShellClock& clock) : m_view(m_glView), m_delegate(m_view, m_engine, clock) {
+    g_pGLView = &m_glView;
+    m_glView.initWithFrame(kInitialFrameWidth, kInitialFrameHeight, false);
     dbg_csol.Output("Data path = <%s>\n", GetSavePrePend());
     PropagateGameName(nullptr);
-    DesktopView view(glView);
-    EngineEntries engine;
-    SteadyShellClock clock;
-    Mac_RunnerAppDelegate delegate(view, engine, clock);
-    delegate.startGame();
+    m_delegate.startGame();
     SetupDisplayLink();
-    if (delegate.engineState() == SHELL_DOWNLOAD_SETTINGS && g_fHeadless) {
+}
+
+RunnerShell::~RunnerShell() {
+    if (g_pGLView == &m_glView) g_pGLView = nullptr;
+}
+
+int RunnerMain(int argc, char** argv) {
+    RunnerPrepareProcess(argc, argv);
+    SteadyShellClock clock;
+    RunnerShell shell(clock);
+    if (shell.delegate().engineState() == SHELL_DOWNLOAD_SETTINGS && g_fHeadless) {
         fprintf(stderr, "runner: no game data file found; usage: runner -game <file.ios> [-headless]\n");
         return 1;
     }
-    RunEventLoop(delegate);
+    RunEventLoop(shell.delegate());
     return g_ReStart ? RestartRunner() : 0;
 }

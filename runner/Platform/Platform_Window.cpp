@@ -364,6 +364,9 @@ void SetWindowSize(int width, int height)
         int contentWidth = 0, contentHeight = 0;
         SDL_GetWindowSize(g_pSDLWindow, &contentWidth, &contentHeight);
         StoreWindowSize(contentWidth, contentHeight);
+    } else {
+        // Offscreen there is no window to report its new size: the view takes it.
+        mainWindowResized(width, height);
     }
     if (InSystemFullScreen()) {
         g_NeedsResizeAfterFullScreen = true;

@@ -10,8 +10,13 @@ extern int64_t g_TimingStart;
 extern int g_SleepMargin;
 
 void Timing_Init();
-// Microseconds since Timing_Init, from the wall clock.
+// Microseconds since Timing_Init, from the wall clock (or the stepped clock).
 int64_t Timing_Time();
+// A stepped clock for deterministic runs: Timing_Time answers the start and
+// moves only by Timing_AdvanceSteppedClock; sleeps never spin on it.
+void Timing_UseSteppedClock(int64_t start);
+void Timing_AdvanceSteppedClock(int64_t micros);
+bool Timing_SteppedClock();
 // Sleeps at most 3 s; a precise sleep spins its last g_SleepMargin ms.
 void Timing_Sleep(int64_t micros, bool precise);
 void Timing_Wait(uint64_t micros, bool precise);

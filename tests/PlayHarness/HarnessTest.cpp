@@ -1,0 +1,111 @@
+// The harness plays the fixture game: it boots the data file to its room,
+// steps frames on the stepped clock, feeds input through the engine's input
+// tables and reads globals, instances and the application surface.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "Files/IO/IO_Input.h"
+#include "Files/Run/Run_Main.h"
+#include "GameHarness.h"
+#include "Platform/Timing.h"
+
+namespace {
+
+constexpr int kKeyA = 65;
+
+harness::Game* BootFixture(uint32_t seed = 7) {
+    harness::BootOptions options;
+    options.game = FIXTURE_IOS;
+    options.seed = seed;
+    return harness::Game::Boot(options);
+}
+
+double Number(const kez::Value& value) { return value.kind == VALUE_UNDEFINED ? -1.0 : value.val; }
+
+TEST(Harness, BootsToTheFirstRoomAndStepsItsInstances) {
+    harness::Game* game = BootFixture();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->RoomName(), "rm_fixture");
+    EXPECT_EQ(Number(game->Global("fixture_ready")), 1.0);
+    EXPECT_EQ(game->Global("no_such_global").kind, VALUE_UNDEFINED);
+
+    const auto fixtures = game->Instances("obj_fixture");
+    ASSERT_EQ(fixtures.size(), 1u);
+    EXPECT_TRUE(game->Instances("obj_missing").empty());
+    const double before = Number(game->Var(fixtures[0], "steps"));
+    ASSERT_TRUE(game->Frames(10));
+    EXPECT_EQ(Number(game->Var(fixtures[0], "steps")), before + 10);
+    EXPECT_EQ(game->Var(fixtures[0], "no_such_member").kind, VALUE_UNDEFINED);
+    EXPECT_EQ(game->TakeConsole().find("ERROR"), std::string::npos);
+}
+
+TEST(Harness, FramesRunOnTheSteppedClockAtTheRoomSpeed) {
+    harness::Game* game = BootFixture();
+    ASSERT_NE(game, nullptr);
+    const int64_t start = Timing_Time();
+    ASSERT_TRUE(game->Frames(30));
+    // The fixture room runs at 30 frames a second.
+    EXPECT_EQ(Timing_Time() - start, 30 * (1000000 / 30));
+    EXPECT_EQ(g_Kez_DeltaTime, 1000000 / 30);
+}
+
+TEST(Harness, UntilStopsWhenThePredicateHoldsOrTheBudgetRunsOut) {
+    harness::Game* game = BootFixture();
+    ASSERT_NE(game, nullptr);
+    CInstance* fixture = game->Instances("obj_fixture").at(0);
+    const double start = Number(game->Var(fixture, "steps"));
+    EXPECT_TRUE(game->Until([&] { return Number(game->Var(fixture, "steps")) >= start + 5; }, 100));
+    EXPECT_EQ(Number(game->Var(fixture, "steps")), start + 5);
+    EXPECT_FALSE(game->Until([] { return false; }, 3));
+    EXPECT_EQ(Number(game->Var(fixture, "steps")), start + 8);
+}
+
+TEST(Harness, KeysReachTheEngineInputTablesOneFrameLater) {
+    harness::Game* game = BootFixture();
+    ASSERT_NE(game, nullptr);
+    game->KeyDown(kKeyA);
+    EXPECT_FALSE(IO_Key_Down(kKeyA)) << "input arrives at the next step";
+    game->Frames(1);
+    EXPECT_TRUE(IO_Key_Down(kKeyA));
+    EXPECT_TRUE(IO_Key_Pressed(kKeyA));
+    game->Frames(1);
+    EXPECT_TRUE(IO_Key_Down(kKeyA));
+    EXPECT_FALSE(IO_Key_Pressed(kKeyA));
+    game->KeyUp(kKeyA);
+    game->Frames(1);
+    EXPECT_FALSE(IO_Key_Down(kKeyA));
+    EXPECT_TRUE(IO_Key_Released(kKeyA));
+}
+
+TEST(Harness, ClicksPressAndReleaseTheMouseButton) {
+    harness::Game* game = BootFixture();
+    ASSERT_NE(game, nullptr);
+    game->Click(40, 30, 1);
+    EXPECT_FALSE(IO_Button_Down(1, 0));
+    EXPECT_TRUE(IO_Button_Released(1, 0));
+    EXPECT_EQ(g_MouseX, 40);
+    EXPECT_EQ(g_MouseY, 30);
+}
+
+TEST(Harness, ScreenshotWritesTheApplicationSurfaceAsPng) {
+    harness::Game* game = BootFixture();
+    ASSERT_NE(game, nullptr);
+    game->Frames(2);
+    const std::string path = (std::filesystem::temp_directory_path() / "harness_shot.png").string();
+    std::filesystem::remove(path);
+    ASSERT_TRUE(game->Screenshot(path));
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << image.message;
+    EXPECT_EQ(image.width, 320u);
+    EXPECT_EQ(image.height, 240u);
+    png_image_free(&image);
+    std::filesystem::remove(path);
+}
+
+}  // namespace
