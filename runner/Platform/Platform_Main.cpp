@@ -26,6 +26,7 @@
 #include "Platform/Platform_StartupStates.h"
 #include "Platform/Platform_View.h"
 #include "Platform/Platform_Window.h"
+#include "Platform/Timing.h"
 
 int g_argc = 0;
 char** g_argv = nullptr;
@@ -44,6 +45,8 @@ constexpr int kIdleWaitMs = 16;
 // The view's frame until the game's header sizes the window.
 constexpr int kInitialFrameWidth = 1024;
 constexpr int kInitialFrameHeight = 768;
+// How far the stepped clock moves per start-up tick (the splash states).
+constexpr int64_t kStartupTickMicros = 100000;
 
 bool s_desktopWindowCreated = false;
 
@@ -323,14 +326,34 @@ RunnerShell::~RunnerShell() {
     if (g_pGLView == &m_glView) g_pGLView = nullptr;
 }
 
+double SteppedShellClock::Now() { return static_cast<double>(Timing_Time()) / 1000000.0; }
+
+void RunSteppedEventLoop(RunnerShell& shell) {
+    while (shell.delegate().engineState() != SHELL_ENDED) {
+        const bool running = shell.delegate().engineState() == SHELL_RUNNING;
+        const double fps = g_GameTimer.GetFPS();
+        Timing_AdvanceSteppedClock(running ? static_cast<int64_t>(1000000.0 / (fps > 0.0 ? fps : 60.0))
+                                           : kStartupTickMicros);
+        shell.Tick();
+    }
+}
+
 int RunnerMain(int argc, char** argv) {
     RunnerPrepareProcess(argc, argv);
-    SteadyShellClock clock;
-    RunnerShell shell(clock);
+    // A recording played headless runs on the stepped clock: as fast as the
+    // machine goes, the same way every time.
+    const bool stepped = g_fHeadless && g_IO_Playback;
+    if (stepped) Timing_UseSteppedClock(0);
+    SteadyShellClock steadyClock;
+    SteppedShellClock steppedClock;
+    RunnerShell shell(stepped ? static_cast<ShellClock&>(steppedClock) : steadyClock);
     if (shell.delegate().engineState() == SHELL_DOWNLOAD_SETTINGS && g_fHeadless) {
         fprintf(stderr, "runner: no game data file found; usage: runner -game <file.ios> [-headless]\n");
         return 1;
     }
-    RunEventLoop(shell.delegate());
-    return g_ReStart ? RestartRunner() : 0;
+    if (stepped)
+        RunSteppedEventLoop(shell);
+    else
+        RunEventLoop(shell.delegate());
+    return g_ReStart ? RestartRunner() : g_ReturnCode;
 }

@@ -115,6 +115,16 @@ private:
     bool m_minimised = false;
 };
 
+// Seconds of the engine's clock (the stepped clock when it is on).
+class SteppedShellClock final : public ShellClock {
+public:
+    double Now() override;
+};
+
+// Ticks the shell until it ends, moving the stepped clock one frame period
+// (the game timer's rate) per running tick.
+void RunSteppedEventLoop(RunnerShell& shell);
+
 // The whole application; answers the process's exit status. Re-executes
 // the program when the engine asked to restart with another command line.
 int RunnerMain(int argc, char** argv);

@@ -5,11 +5,15 @@
 
 #include <png.h>
 
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "Files/IO/IO_Input.h"
+#include "Files/IO/IO_Record.h"
 #include "Files/Run/Run_Main.h"
 #include "GameHarness.h"
 #include "Platform/Timing.h"
@@ -106,6 +110,36 @@ TEST(Harness, ScreenshotWritesTheApplicationSurfaceAsPng) {
     EXPECT_EQ(image.height, 240u);
     png_image_free(&image);
     std::filesystem::remove(path);
+}
+
+}  // namespace
+
+namespace {
+
+// Runs the runner and answers its exit status; its output lands in output.
+int RunRunner(const std::string& arguments, std::string& output) {
+    const std::string command = std::string(RUNNER_EXE) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return -1;
+    char buffer[4096];
+    for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(HeadlessPlayback, PlaysTheRecordingThenEndsTheGameWithItsReturnCode) {
+    constexpr int kFrames = 12;
+    const std::filesystem::path recording = std::filesystem::temp_directory_path() / "harness_playback.rec";
+    {
+        std::ofstream out(recording, std::ios::binary);
+        const std::string frame(IO_RAW_FRAME_SIZE, '\0');
+        for (int i = 0; i < kFrames; ++i) out << frame;
+    }
+    std::string output;
+    EXPECT_EQ(RunRunner("-headless -playback " + recording.string(), output), 0) << output;
+    EXPECT_NE(output.find("Playback ended after " + std::to_string(kFrames) + " frames\n"), std::string::npos)
+        << output;
+    std::filesystem::remove(recording);
 }
 
 }  // namespace

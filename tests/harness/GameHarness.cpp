@@ -73,12 +73,6 @@ Game* Game::Boot(const BootOptions& options) {
 
 Game* Game::Current() { return s_game.get(); }
 
-// Seconds of the stepped clock, for the start-up states.
-class SteppedShellClock final : public ShellClock {
-public:
-    double Now() override { return static_cast<double>(Timing_Time()) / 1000000.0; }
-};
-
 bool Game::Start(const BootOptions& options) {
     g_pOutputFunc = CaptureConsole;
     Timing_UseSteppedClock(0);

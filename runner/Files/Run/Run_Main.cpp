@@ -53,6 +53,7 @@ int64_t g_Kez_DeltaTime = 0;
 int64_t g_KezDeltaTimeHistory = 0;
 int64_t g_Kez_DeltaTimeFrame = 0;
 bool Run_Running = false;
+int g_ReturnCode = 0;
 bool Run_Paused = false;
 
 namespace {
