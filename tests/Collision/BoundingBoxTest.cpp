@@ -84,21 +84,22 @@ TEST_F(BoundingBox, TheMaskSpriteTakesThePlaceOfTheSprite) {
     ExpectBox(instance, 10, 10, 10, 10, "missing mask");
 }
 
-TEST_F(BoundingBox, TheTreeHearsOfTheMoveFromTheOldBox) {
-    CInstance* instance = Make(10, 10, Square(32));
+TEST_F(BoundingBox, TheTreeFollowsTheBoxFromTheOldEntry) {
+    CInstance* instance = MakeTyped(10, 10, Square(32));
     instance->Compute_BoundingBox(false);
-    EXPECT_EQ(g_CollisionUpdateCalls.count, 0);
-    instance->SetPosition(20, 10);
+    EXPECT_TRUE(TreeAt(15, 15).empty()) << "entered only when asked to update";
     instance->Compute_BoundingBox(true);
-    EXPECT_EQ(g_CollisionUpdateCalls.count, 1);
-    EXPECT_EQ(g_CollisionUpdateCalls.last, instance);
-    EXPECT_EQ(g_CollisionUpdateOldBox.left, 10.0f);
-    EXPECT_EQ(instance->i_bbox.left, 20.0f);
+    EXPECT_EQ(TreeAt(15, 15), std::vector<CInstance*>{instance});
+    instance->SetPosition(60, 10);
+    instance->Compute_BoundingBox(true);
+    EXPECT_EQ(instance->i_bbox.left, 60.0f);
+    EXPECT_TRUE(TreeAt(15, 15).empty()) << "the old entry is gone";
+    EXPECT_EQ(TreeAt(70, 15), std::vector<CInstance*>{instance});
 
-    CInstance* bare = Make(3, 4);
+    CInstance* bare = MakeTyped(3, 4);
     bare->Compute_BoundingBox(true);
     ExpectBox(bare, 3, 4, 3, 4, "no sprite");
-    EXPECT_EQ(g_CollisionUpdateCalls.count, 1);
+    EXPECT_TRUE(TreeAt(3, 4).empty()) << "a point box is not entered";
 }
 
 TEST_F(BoundingBox, RecomputedOnlyWhenOutOfDate) {
@@ -133,6 +134,7 @@ std::string InvalidBoundText(const CInstance* instance, const char* name) {
 TEST_F(BoundingBox, NaNPositionIsAnInvalidBound) {
     const int type = Object_Add();
     Object_Data(type)->SetName("obj_probe");
+    Object_Data(type)->m_flags |= OBJECT_FLAG_IN_COLLISION;
     CInstance* typed = CInstance::Alloc(std::numeric_limits<float>::quiet_NaN(), 10, 100123, type, false);
     typed->SetSpriteIndex(Square(32));
     const std::string typedError = ErrorOf([&] { typed->Compute_BoundingBox(true); });
@@ -141,7 +143,7 @@ TEST_F(BoundingBox, NaNPositionIsAnInvalidBound) {
     EXPECT_EQ(typedError, InvalidBoundText(typed, "obj_probe"));
     EXPECT_NE(typedError.find("Object Index " + std::to_string(type) + " (obj_probe) with invalid bound top 10.0"),
               std::string::npos);
-    EXPECT_EQ(g_CollisionUpdateCalls.count, 0);
+    EXPECT_EQ(typed->i_flags & INSTANCE_IN_COLLISION_TREE, 0u) << "an invalid box is not entered";
 
     CInstance* bare = Make(10, 10, Square(32));
     bare->SetPosition(10, std::numeric_limits<float>::infinity());

@@ -1,5 +1,5 @@
 // Test sprites and paths, and instances placed on them, all removed
-// afterwards; collision options and hook records reset.
+// afterwards; collision options, trees and lists reset.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 
 #include "Files/Code/Code_Error.h"
 #include "Files/Instance/Instance_Class.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Main.h"
 #include "Files/Path/Path_Class.h"
 #include "Files/Run/Run_Handle_Collision.h"
 #include "Files/Sprite/Sprite_Class.h"
@@ -29,7 +31,8 @@ protected:
         g_Collision_Compatibility_Mode = false;
         g_fSuppressErrors = 0;
         Code_Error_Occured = 0;
-        ResetCollisionHookCalls();
+        g_fast_collision_add_all_objects = false;
+        CleanCollisions();
     }
 
     // A size x size sprite whose box is the whole frame.
@@ -62,6 +65,30 @@ protected:
         instance->SetSpriteIndex(sprite);
         m_instances.push_back(instance);
         return instance;
+    }
+
+    // An instance of a new type with the flags (a collision target by
+    // default), showing the sprite.
+    CInstance* MakeTyped(float x, float y, int sprite = -1, uint32_t typeFlags = OBJECT_FLAG_IN_COLLISION) {
+        const int type = Object_Add();
+        Object_Data(type)->m_flags |= typeFlags;
+        CInstance* instance = CInstance::Alloc(x, y, m_nextId++, type, false);
+        instance->SetSpriteIndex(sprite);
+        m_instances.push_back(instance);
+        return instance;
+    }
+
+    // The entries of the room tree whose rects hold the point.
+    static std::vector<CInstance*> TreeAt(float x, float y) {
+        CollisionTree* tree = GetCollisionTreeForDomain(CollisionDomain::ROOM);
+        const CollisionTree::Rect rect{x, y, x, y};
+        std::vector<CInstance*> found;
+        int count = 0;
+        tree->Search(tree->m_root, &rect, count, [](CInstance* instance, void* out) {
+            static_cast<std::vector<CInstance*>*>(out)->push_back(instance);
+            return true;
+        }, &found);
+        return found;
     }
 
     // An open straight path through the points (speed 100 each).

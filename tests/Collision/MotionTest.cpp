@@ -55,22 +55,21 @@ TEST_F(Motion, StoppingKeepsTheDirection) {
 }
 
 TEST_F(Motion, UnchangedValuesDoNotMarkTheInstance) {
-    CInstance* instance = Make(5, 5);
+    CInstance* instance = MakeTyped(5, 5);
     instance->SetSpeed(2.0f);
     instance->i_flags &= ~INSTANCE_BBOX_DIRTY;
-    ResetCollisionHookCalls();
+    CleanCollisions();
     instance->SetSpeed(2.0f);
     instance->SetHspeed(instance->i_hspeed);
     instance->SetPosition(5, 5);
     instance->SetImageScaleX(1.0f);
     instance->Set_MaskIndex(-1);
     EXPECT_EQ(instance->i_flags & INSTANCE_BBOX_DIRTY, 0u);
-    EXPECT_EQ(g_CollisionMarkDirtyCalls.count, 0);
+    EXPECT_FALSE(s_dirty_list.Contains(instance));
 
     instance->SetPosition(6, 5);
     EXPECT_NE(instance->i_flags & INSTANCE_BBOX_DIRTY, 0u);
-    EXPECT_EQ(g_CollisionMarkDirtyCalls.count, 1);
-    EXPECT_EQ(g_CollisionMarkDirtyCalls.last, instance);
+    EXPECT_TRUE(s_dirty_list.Contains(instance));
 }
 
 TEST_F(Motion, FrictionSlowsAndStopsWithoutReversing) {

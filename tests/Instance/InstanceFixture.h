@@ -37,7 +37,7 @@ protected:
         g_ActiveListDirty = false;
         g_DeactiveListDirty = false;
         g_fast_collision_add_all_objects = false;
-        ResetCollisionHookCalls();
+        CleanCollisions();
     }
 
     // A new type; the parent must have been made before.

@@ -62,7 +62,7 @@ TEST_F(Instance, ConstructionTakesTheTypeSettings) {
     EXPECT_EQ(a->i_flags & ~INSTANCE_CREATED,
               INSTANCE_DRAWN_BY_SEQUENCE | INSTANCE_SOLID | INSTANCE_PERSISTENT | INSTANCE_MANAGED |
                   INSTANCE_BBOX_DIRTY);
-    EXPECT_EQ(g_CollisionMarkDirtyCalls.last, a);
+    EXPECT_TRUE(s_dirty_list.Contains(a)) << "a solid instance waits for the tree";
     for (float value : {a->i_x, a->i_xstart, a->i_xprevious}) EXPECT_EQ(value, 12.5f);
     for (float value : {a->i_y, a->i_ystart, a->i_yprevious}) EXPECT_EQ(value, -3.0f);
     EXPECT_EQ(a->i_gravitydir, 270.0f);
@@ -98,13 +98,21 @@ TEST_F(Instance, NonSolidTypeOutsideCollisionsLeavesTheTree) {
     CObjectHox* ghost = NewType("obj_ghost");
     CObjectHox* target = NewType("obj_target");
     target->m_flags |= OBJECT_FLAG_IN_COLLISION;
-    Create(ghost, 100001);
-    EXPECT_EQ(g_CollisionRemoveCalls.count, 1);
-    Create(target, 100002);
-    EXPECT_EQ(g_CollisionRemoveCalls.count, 1);
-    g_fast_collision_add_all_objects = true;
-    Create(ghost, 100003);
-    EXPECT_EQ(g_CollisionRemoveCalls.count, 1);
+    struct Case {
+        CObjectHox* type;
+        bool addAll;
+        bool staysInTree;
+    };
+    const Case cases[] = {{ghost, false, false}, {target, false, true}, {ghost, true, true}};
+    int id = 100001;
+    for (const Case& c : cases) {
+        CInstance* a = Create(c.type, id++);
+        CollisionAddToTree(a);
+        g_fast_collision_add_all_objects = c.addAll;
+        a->SetObjectIndex(c.type->m_index, false);
+        EXPECT_EQ((a->i_flags & INSTANCE_IN_COLLISION_TREE) != 0, c.staysInTree) << c.type->m_pName << c.addAll;
+        g_fast_collision_add_all_objects = false;
+    }
 }
 
 TEST_F(Instance, TwoObjectChangesInAStepKeepTheFirstType) {
@@ -173,15 +181,18 @@ TEST_F(Instance, DisconnectLeavesTheTypeLists) {
     CObjectHox* child = NewType("obj_bat", parent->m_index);
     CInstance* a = Create(child, 100001);
     EXPECT_EQ(Listed(parent->m_instancesRecursive), std::vector<CInstance*>{a});
+    CollisionAddToTree(a);
     a->DisconnectFromLists();
     EXPECT_EQ(a->i_object, nullptr);
     EXPECT_TRUE(Listed(child->m_instances).empty());
     EXPECT_TRUE(Listed(parent->m_instancesRecursive).empty());
-    EXPECT_EQ(g_CollisionRemoveCalls.last, a);
+    EXPECT_EQ(a->i_flags & INSTANCE_IN_COLLISION_TREE, 0u);
 }
 
 TEST_F(Instance, ActivationRecordsOnlyMovesBetweenLists) {
-    CInstance* a = Create(nullptr, 100001);
+    CObjectHox* type = NewType("obj_bat");
+    type->m_flags |= OBJECT_FLAG_IN_COLLISION;
+    CInstance* a = Create(type, 100001);
     a->Deactivate();
     EXPECT_NE(a->i_flags & INSTANCE_DEACTIVATED, 0u);
     EXPECT_TRUE(g_ActiveListDirty && g_DeactiveListDirty);
@@ -196,11 +207,11 @@ TEST_F(Instance, ActivationRecordsOnlyMovesBetweenLists) {
     EXPECT_FALSE(g_ActiveListDirty || g_DeactiveListDirty) << "no change, no dirty flags";
     EXPECT_TRUE(g_InstanceActivateDeactive.empty()) << "already in the deactivated list";
 
-    const int dirtyBefore = g_CollisionMarkDirtyCalls.count;
+    CleanCollisions();
     a->Activate();
     EXPECT_EQ(a->i_flags & INSTANCE_DEACTIVATED, 0u);
     EXPECT_EQ(g_InstanceActivateDeactive.count(a), 1u);
-    EXPECT_EQ(g_CollisionMarkDirtyCalls.count, dirtyBefore + 1);
+    EXPECT_TRUE(s_dirty_list.Contains(a)) << "its box must be re-entered";
     UpdateActiveLists();
     EXPECT_EQ(m_room.m_Active.m_pFirst, a);
     EXPECT_EQ(m_room.m_Deactive.m_Count, 0);
@@ -258,13 +269,15 @@ TEST_F(Instance, AssignCopiesStateVariablesAndPath) {
 TEST_F(Instance, CollectorFreeLeavesEveryList) {
     CObjectHox* type = NewType("obj_spark");
     CInstance* a = Create(type, 100001);
+    CollisionAddToTree(a);
     const int slot = a->m_slot;
     Forget(a);
     ZubObjectBase::Free(a, false);
     EXPECT_EQ(g_slotObjects.get(slot), nullptr);
     EXPECT_EQ(CInstance::Find(100001), nullptr);
     EXPECT_TRUE(Listed(type->m_instancesRecursive).empty());
-    EXPECT_EQ(g_CollisionRemoveCalls.last, a);
+    const CollisionTree* tree = GetCollisionTreeForDomain(CollisionDomain::ROOM);
+    EXPECT_EQ(tree->m_root->m_count, 0) << "the tree forgets it";
 }
 
 TEST_F(Instance, CreationAndDestructionStayInThePools) {

@@ -6,6 +6,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/Instance/Instance_Class.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Run/Run_Handle_Collision.h"
 
 namespace {
 
@@ -82,19 +83,27 @@ class RemoveMarked : public Room, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RemoveMarked, RebuildsTheTreesOnlyAbove250) {
     const int marked = GetParam();
+    CInstance* kept = nullptr;
     for (int i = 0; i < marked + 5; ++i) {
         CInstance* instance = m_room.AddInstance(0.0f, 0.0f, -1);
-        if (i < marked) instance->i_flags |= INSTANCE_MARKED;
+        if (i < marked)
+            instance->i_flags |= INSTANCE_MARKED;
+        else
+            kept = instance;
     }
+    // An entry of a type-less instance survives only while the tree does.
+    CollisionTree* tree = GetCollisionTreeForDomain(CollisionDomain::ROOM);
+    tree->InsertRect({{0, 0, 1, 1}, nullptr, kept}, &tree->m_root, 0);
     g_InstanceMarkedCount = marked;
-    const int deletes = g_DeleteCollisionTreesCalls;
-    const int rebuilds = g_RebuildTreeCalls;
     m_room.RemoveMarked(false);
-    const int expected = marked > 250 ? 1 : 0;
-    EXPECT_EQ(g_DeleteCollisionTreesCalls - deletes, expected);
-    EXPECT_EQ(g_RebuildTreeCalls - rebuilds, expected);
+    tree = GetCollisionTreeForDomain(CollisionDomain::ROOM);
+    const CollisionTree::Rect all{-1e9f, -1e9f, 1e9f, 1e9f};
+    int entries = 0;
+    tree->Search(tree->m_root, &all, entries, nullptr, nullptr);
+    EXPECT_EQ(entries, marked > 250 ? 0 : 1);
     EXPECT_EQ(m_room.m_Active.m_Count, 5);
     EXPECT_EQ(g_InstanceMarkedCount, 0);
+    CleanCollisions();
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, RemoveMarked, ::testing::Values(250, 300));

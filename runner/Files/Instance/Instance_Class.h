@@ -309,6 +309,17 @@ struct CInstanceList {
         ++m_Count;
     }
 
+    void Prepend(CInstance* instance) {
+        CInstanceNode& node = instance->*Node;
+        node = {m_pFirst, nullptr, this};
+        if (m_pFirst != nullptr)
+            (m_pFirst->*Node).m_pPrev = instance;
+        else
+            m_pLast = instance;
+        m_pFirst = instance;
+        ++m_Count;
+    }
+
     // Unlinks the instance when this list owns it.
     void Remove(CInstance* instance) {
         CInstanceNode& node = instance->*Node;

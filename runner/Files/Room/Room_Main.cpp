@@ -21,8 +21,6 @@ int g_InstanceMarkedCount = 0;
 std::unordered_set<CInstance*> g_InstanceActivateDeactive;
 bool g_ActiveListDirty = false;
 bool g_DeactiveListDirty = false;
-int g_DeleteCollisionTreesCalls = 0;
-int g_RebuildTreeCalls = 0;
 
 std::vector<CRoom*> Run_Room_List;
 
@@ -61,10 +59,6 @@ int InsertRoom(size_t index, std::unique_ptr<CRoom> room, std::string name) {
 int OrderAt(size_t position) { return g_RoomOrder[position]; }
 
 }  // namespace
-
-void DeleteCollisionTrees() { ++g_DeleteCollisionTreesCalls; }
-
-void RebuildTree(bool) { ++g_RebuildTreeCalls; }
 
 void RemoveFromActiveLists(CInstance* instance) {
     g_InstanceActivateDeactive.erase(instance);

@@ -27,12 +27,6 @@ extern std::unordered_set<CInstance*> g_InstanceActivateDeactive;
 extern bool g_ActiveListDirty;
 extern bool g_DeactiveListDirty;
 
-// Collision trees. Until the tree is built these only count their calls.
-extern int g_DeleteCollisionTreesCalls;
-extern int g_RebuildTreeCalls;
-void DeleteCollisionTrees();
-void RebuildTree(bool all);
-
 // Forgets the instance in this step's active, change and activation lists,
 // and unlinks it from any room list that still holds it.
 void RemoveFromActiveLists(CInstance* instance);

@@ -23,6 +23,7 @@
 #include "Files/Room/Room_LayersBuild.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Global.h"
+#include "Files/Run/Run_Handle_Collision.h"
 #include "Files/Run/Run_Main.h"
 #include "Files/Run/Run_Standins.h"
 #include "Platform/Console.h"

@@ -15,8 +15,6 @@ Mutex s_bufferMutex("BufferMutex");
 
 Mutex* g_pBufferMutex = &s_bufferMutex;
 
-void HandleCollision() {}
-
 bool g_Visible = true;
 bool DebugOverlay_OwnsKeyboard() { return false; }
 bool DebugOverlay_OwnsMouse() { return false; }

@@ -19,9 +19,6 @@ class Mutex;
 struct CInstance;
 struct CRoom;
 
-// Collision events.
-void HandleCollision();
-
 // The window is visible; the debug overlay owns keyboard or mouse.
 extern bool g_Visible;
 bool DebugOverlay_OwnsKeyboard();
