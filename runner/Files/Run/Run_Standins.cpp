@@ -4,16 +4,9 @@
 #include "Files/Run/Run_Main.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Platform/Console.h"
-#include "Platform/Thread.h"
 
 bool g_bWaitForDebuggerConnect = false;
 const char* g_pExecuteGame = nullptr;
-
-namespace {
-Mutex s_bufferMutex("BufferMutex");
-}  // namespace
-
-Mutex* g_pBufferMutex = &s_bufferMutex;
 
 void HandleCollision() {}
 

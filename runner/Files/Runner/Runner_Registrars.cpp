@@ -103,7 +103,6 @@ void Init3DFunctions() {}
 void InitParticlesFunctions() {}
 void InitSoundFunctions() {}
 void InitPhysicsFunctions() {}
-void InitBufferFunctions() {}
 void InitNetworkingFunctions() {}
 void InitMetroFunctions() {}
 void InitLayerFunctions() { CLayerManager::InitLayerFunctions(); }
