@@ -98,7 +98,6 @@ const BuiltinRow kDataStructureRows[] = {
 void InitDataStructuresFunctions() { RegisterBuiltins(kDataStructureRows, std::size(kDataStructureRows)); }
 
 void InitGameFunctions() {}
-void InitFileFunctions() {}
 void Init3DFunctions() {}
 void InitParticlesFunctions() {}
 void InitSoundFunctions() {}
