@@ -2,6 +2,7 @@
 #include <iterator>
 
 #include "Files/Function/Function_File_IO.h"
+#include "Files/Function/Function_Http.h"
 #include "Files/Function/Function_Ini.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Run/Run_Global.h"
@@ -68,6 +69,17 @@ const BuiltinRow kIniRows[] = {
     {"ini_section_delete", F_IniSectionDelete, 1, false},
 };
 
+const BuiltinRow kHttpRows[] = {
+    {"http_post_string", F_HttpPostString, 2, false},
+    {"http_get", F_HttpGet, 1, false},
+    {"http_get_file", F_HttpGetFile, 2, false},
+    {"http_request", F_HttpRequest, 4, false},
+    {"http_get_request_crossorigin", F_HttpGetRequestCrossOrigin, 0, false},
+    {"http_set_request_crossorigin", F_HttpSetRequestCrossOrigin, 1, false},
+    {"http_get_connect_timeout", F_HttpGetConnectTimeout, 0, false},
+    {"http_set_connect_timeout", F_HttpSetConnectTimeout, 1, false},
+};
+
 }  // namespace
 
 void InitFileFunctions() {
@@ -76,4 +88,5 @@ void InitFileFunctions() {
     InitTextFiles();
     RegisterBuiltins(kFileRows, std::size(kFileRows));
     RegisterBuiltins(kIniRows, std::size(kIniRows));
+    RegisterBuiltins(kHttpRows, std::size(kHttpRows));
 }
