@@ -4,16 +4,10 @@
 #include "Files/Run/Run_Main.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Platform/Console.h"
-#include "Platform/Thread.h"
 
 bool g_bWaitForDebuggerConnect = false;
 const char* g_pExecuteGame = nullptr;
 
-namespace {
-Mutex s_bufferMutex("BufferMutex");
-}  // namespace
-
-Mutex* g_pBufferMutex = &s_bufferMutex;
 
 bool g_Visible = true;
 bool DebugOverlay_OwnsKeyboard() { return false; }

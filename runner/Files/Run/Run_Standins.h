@@ -15,7 +15,6 @@
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_SaveGame.h"
 
-class Mutex;
 struct CInstance;
 struct CRoom;
 
@@ -74,6 +73,3 @@ void Debug_RestartedTarget();
 extern bool g_bWaitForDebuggerConnect;
 // Another game file queued to run; null for none.
 extern const char* g_pExecuteGame;
-
-// The buffer module's mutex, held from the audio tick to the frame's end.
-extern Mutex* g_pBufferMutex;

@@ -98,12 +98,10 @@ const BuiltinRow kDataStructureRows[] = {
 void InitDataStructuresFunctions() { RegisterBuiltins(kDataStructureRows, std::size(kDataStructureRows)); }
 
 void InitGameFunctions() {}
-void InitFileFunctions() {}
 void Init3DFunctions() {}
 void InitParticlesFunctions() {}
 void InitSoundFunctions() {}
 void InitPhysicsFunctions() {}
-void InitBufferFunctions() {}
 void InitNetworkingFunctions() {}
 void InitMetroFunctions() {}
 void InitLayerFunctions() { CLayerManager::InitLayerFunctions(); }
