@@ -316,7 +316,10 @@ void AddValues(RValue* dst, const RValue* src) {
 
 void DoOperation(int op, RValue* dst, const RValue* src) {
     switch (op) {
-    case 1: COPY_RValue(dst, src); return;
+    case 1:
+        // A cell copied onto itself would be released before it is read.
+        if (dst != src) COPY_RValue(dst, src);
+        return;
     case 2: AddValues(dst, src); return;
     case 3:
         if (dst->kind == VALUE_STRING || src->kind == VALUE_STRING) return;
