@@ -244,6 +244,14 @@ void DS_DestroyNested(const RValue* value) {
     table.Destroy(index);
 }
 
+CDS_Container* DS_MarkedContainer(const RValue* value) {
+    const uint32_t marks = value->kind & DS_MARKS;
+    int32_t index;
+    if (marks == 0 || !NestedIndex(value, &index)) return nullptr;
+    CDS_Container* nested = ((marks & DS_MARK_MAP) != 0 ? themaps : thelists).Get(index);
+    return nested != nullptr && NamesContainer(value, nested) ? nested : nullptr;
+}
+
 void DS_ReleaseStored(RValue* value) {
     DS_DestroyNested(value);
     FREE_RValue(value);
