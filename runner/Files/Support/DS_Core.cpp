@@ -244,6 +244,14 @@ void DS_DestroyNested(const RValue* value) {
     table.Destroy(index);
 }
 
+CDS_Container* DS_MarkedContainer(const RValue* value) {
+    const uint32_t marks = value->kind & DS_MARKS;
+    int32_t index;
+    if (marks == 0 || !NestedIndex(value, &index)) return nullptr;
+    CDS_Container* nested = ((marks & DS_MARK_MAP) != 0 ? themaps : thelists).Get(index);
+    return nested != nullptr && NamesContainer(value, nested) ? nested : nullptr;
+}
+
 void DS_ReleaseStored(RValue* value) {
     DS_DestroyNested(value);
     FREE_RValue(value);
@@ -316,7 +324,10 @@ void AddValues(RValue* dst, const RValue* src) {
 
 void DoOperation(int op, RValue* dst, const RValue* src) {
     switch (op) {
-    case 1: COPY_RValue(dst, src); return;
+    case 1:
+        // A cell copied onto itself would be released before it is read.
+        if (dst != src) COPY_RValue(dst, src);
+        return;
     case 2: AddValues(dst, src); return;
     case 3:
         if (dst->kind == VALUE_STRING || src->kind == VALUE_STRING) return;
