@@ -51,6 +51,14 @@ bool Settle(Position& p, uint64_t n)
 }
 
 template <typename Sample, int Channels>
+void Interpolate(float* out, const Sample* a, const Sample* b, uint32_t q)
+{
+    const float t = q * kFracScale;
+    for (int c = 0; c < Channels; ++c)
+        out[c] = ToFloat(b[c]) * t + ToFloat(a[c]) * (1.0f - t);
+}
+
+template <typename Sample, int Channels>
 int32_t Resample(float* out, int32_t frames, const ALbuffer* buffer, const ALsource* source,
                  const ALCdevice_struct* device)
 {
@@ -60,22 +68,41 @@ int32_t Resample(float* out, int32_t frames, const ALbuffer* buffer, const ALsou
     if (!Settle(cur, source->frame))
         return 0;
     uint32_t q = source->fraction;
-    Position partner = Partner(cur, looping);
-    for (int32_t i = 0; i < frames; ++i) {
-        const Sample* a = FrameData<Sample, Channels>(cur);
-        const Sample* b = FrameData<Sample, Channels>(partner);
-        const float t = q * kFracScale;
-        for (int c = 0; c < Channels; ++c)
-            out[i * Channels + c] = ToFloat(b[c]) * t + ToFloat(a[c]) * (1.0f - t);
-        const uint32_t total = step + q;
-        uint64_t n = static_cast<uint64_t>(cur.frame) + (total >> kFracBits);
-        q = total & kFracMask;
+    int32_t i = 0;
+    while (i < frames) {
         const ALbuffer* b0 = cur.buffer;
-        if (looping && n >= b0->loopEnd && b0->loopEnd > cur.frame)
+        const bool loopHere = looping && b0->loopEnd > cur.frame;
+        const uint32_t limit = loopHere ? b0->loopEnd : b0->length;
+        uint64_t n;
+        if (cur.frame + 1 < limit) {
+            // Inside the buffer the partner is simply the next frame.
+            const Sample* data = reinterpret_cast<const Sample*>(b0->data);
+            uint32_t f = cur.frame;
+            for (;;) {
+                const Sample* a = data + static_cast<size_t>(f) * Channels;
+                Interpolate<Sample, Channels>(out + static_cast<size_t>(i) * Channels, a, a + Channels, q);
+                const uint32_t total = step + q;
+                n = static_cast<uint64_t>(f) + (total >> kFracBits);
+                q = total & kFracMask;
+                ++i;
+                if (n + 1 >= limit || i >= frames)
+                    break;
+                f = static_cast<uint32_t>(n);
+            }
+            cur.frame = f;
+        } else {
+            const Position partner = Partner(cur, looping);
+            Interpolate<Sample, Channels>(out + static_cast<size_t>(i) * Channels, FrameData<Sample, Channels>(cur),
+                                          FrameData<Sample, Channels>(partner), q);
+            const uint32_t total = step + q;
+            n = static_cast<uint64_t>(cur.frame) + (total >> kFracBits);
+            q = total & kFracMask;
+            ++i;
+        }
+        if (loopHere && n >= b0->loopEnd)
             n = b0->loopStart + (n - b0->loopEnd);
         if (!Settle(cur, n))
-            return i;
-        partner = Partner(cur, looping);
+            return i - 1;  // the frame just written is not counted
     }
     return frames;
 }
