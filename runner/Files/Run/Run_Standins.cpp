@@ -8,7 +8,6 @@
 bool g_bWaitForDebuggerConnect = false;
 const char* g_pExecuteGame = nullptr;
 
-
 bool g_Visible = true;
 bool DebugOverlay_OwnsKeyboard() { return false; }
 bool DebugOverlay_OwnsMouse() { return false; }
