@@ -12,6 +12,8 @@
 #include <fstream>
 #include <string>
 
+#include "Files/IO/IO_Gamepad.h"
+#include "Files/IO/IO_GamepadSource.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/IO/IO_Record.h"
 #include "Files/Run/Run_Main.h"
@@ -94,6 +96,25 @@ TEST(Harness, ClicksPressAndReleaseTheMouseButton) {
     EXPECT_TRUE(IO_Button_Released(1, 0));
     EXPECT_EQ(g_MouseX, 40);
     EXPECT_EQ(g_MouseY, 30);
+}
+
+TEST(Harness, GamepadButtonsAndAxesReachPadZero) {
+    harness::Game* game = BootFixture();
+    ASSERT_NE(game, nullptr);
+    game->PadDown(gp_face1);
+    game->PadAxis(gp_axislh, 0.5f);
+    game->Frames(2);
+    ASSERT_GE(HoxGamePad::msGamePadCount, 1);
+    const HoxGamePad* pad = HoxGamePad::ms_ppGamePads[0];
+    ASSERT_NE(pad, nullptr);
+    EXPECT_TRUE(pad->connected);
+    EXPECT_TRUE(pad->ButtonDown(TranslateGamepadButtonM(0, gp_face1)));
+    EXPECT_FALSE(pad->ButtonDown(TranslateGamepadButtonM(0, gp_face2)));
+    EXPECT_NEAR(pad->AxisValue(TranslateGamepadAxisM(0, gp_axislh)), 0.5f, 0.001f);
+    game->PadUp(gp_face1);
+    game->Frames(1);
+    EXPECT_FALSE(pad->ButtonDown(TranslateGamepadButtonM(0, gp_face1)));
+    EXPECT_TRUE(pad->ButtonReleased(TranslateGamepadButtonM(0, gp_face1)));
 }
 
 TEST(Harness, ScreenshotWritesTheApplicationSurfaceAsPng) {

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "Files/Function/Function_Random.h"
 #include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics/Graphics_Surface.h"
+#include "Files/IO/IO_GamepadSource.h"
 #include "Files/Instance/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
@@ -52,6 +54,69 @@ void SendMouseButton(int x, int y, int button, bool down) {
     event.button.x = x;
     event.button.y = y;
     SDL_PushEvent(&event);
+}
+
+// The virtual controller standing for gamepad 0.
+SDL_Joystick* s_pad = nullptr;
+
+SDL_Joystick* VirtualPad() {
+    if (s_pad != nullptr) return s_pad;
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "Harness Pad";
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    if (device >= 0) s_pad = SDL_JoystickOpen(device);
+    EXPECT_NE(s_pad, nullptr) << SDL_GetError();
+    return s_pad;
+}
+
+// The controller button of an engine button constant.
+SDL_GameControllerButton PadButton(int button) {
+    switch (button) {
+        case gp_face1: return SDL_CONTROLLER_BUTTON_A;
+        case gp_face2: return SDL_CONTROLLER_BUTTON_B;
+        case gp_face3: return SDL_CONTROLLER_BUTTON_X;
+        case gp_face4: return SDL_CONTROLLER_BUTTON_Y;
+        case gp_shoulderl: return SDL_CONTROLLER_BUTTON_LEFTSHOULDER;
+        case gp_shoulderr: return SDL_CONTROLLER_BUTTON_RIGHTSHOULDER;
+        case gp_select: return SDL_CONTROLLER_BUTTON_BACK;
+        case gp_start: return SDL_CONTROLLER_BUTTON_START;
+        case gp_stickl: return SDL_CONTROLLER_BUTTON_LEFTSTICK;
+        case gp_stickr: return SDL_CONTROLLER_BUTTON_RIGHTSTICK;
+        case gp_padu: return SDL_CONTROLLER_BUTTON_DPAD_UP;
+        case gp_padd: return SDL_CONTROLLER_BUTTON_DPAD_DOWN;
+        case gp_padl: return SDL_CONTROLLER_BUTTON_DPAD_LEFT;
+        case gp_padr: return SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
+        default: return SDL_CONTROLLER_BUTTON_INVALID;
+    }
+}
+
+// The controller axis of an engine axis or trigger constant.
+SDL_GameControllerAxis PadAxisOf(int axis) {
+    switch (axis) {
+        case gp_axislh: return SDL_CONTROLLER_AXIS_LEFTX;
+        case gp_axislv: return SDL_CONTROLLER_AXIS_LEFTY;
+        case gp_axisrh: return SDL_CONTROLLER_AXIS_RIGHTX;
+        case gp_axisrv: return SDL_CONTROLLER_AXIS_RIGHTY;
+        case gp_shoulderlb: return SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+        case gp_shoulderrb: return SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+        default: return SDL_CONTROLLER_AXIS_INVALID;
+    }
+}
+
+void SetPadButton(int button, bool down) {
+    const SDL_GameControllerButton sdl = PadButton(button);
+    if (sdl != SDL_CONTROLLER_BUTTON_INVALID) {
+        if (SDL_Joystick* pad = VirtualPad()) SDL_JoystickSetVirtualButton(pad, sdl, down ? 1 : 0);
+        return;
+    }
+    const SDL_GameControllerAxis trigger = PadAxisOf(button);
+    ASSERT_NE(trigger, SDL_CONTROLLER_AXIS_INVALID) << "not a gamepad button: " << button;
+    if (SDL_Joystick* pad = VirtualPad()) SDL_JoystickSetVirtualAxis(pad, trigger, down ? 32767 : 0);
 }
 
 }  // namespace
@@ -145,6 +210,24 @@ void Game::Click(int x, int y, int button) {
     Frames(1);
     SendMouseButton(x, y, button, false);
     Frames(1);
+}
+
+void Game::PadDown(int button) { SetPadButton(button, true); }
+
+void Game::PadUp(int button) { SetPadButton(button, false); }
+
+void Game::Pad(int button) {
+    PadDown(button);
+    Frames(1);
+    PadUp(button);
+    Frames(1);
+}
+
+void Game::PadAxis(int axis, float value) {
+    const SDL_GameControllerAxis sdl = PadAxisOf(axis);
+    ASSERT_NE(sdl, SDL_CONTROLLER_AXIS_INVALID) << "not a gamepad axis: " << axis;
+    const float clamped = std::clamp(value, -1.0f, 1.0f);
+    if (SDL_Joystick* pad = VirtualPad()) SDL_JoystickSetVirtualAxis(pad, sdl, static_cast<Sint16>(clamped * 32767.0f));
 }
 
 kez::Value Game::Global(const char* name) const {

@@ -45,6 +45,13 @@ public:
     // (1 left, 2 right, 3 middle): down for one frame, up for one frame.
     void Click(int x, int y, int button = 1);
     void MoveMouse(int x, int y);
+    // Gamepad 0, a virtual SDL game controller plugged in on first use:
+    // buttons by engine constant (gp_face1 ...), axes (gp_axislh ...) from
+    // -1 to 1. Pad presses for one frame and releases for one frame.
+    void Pad(int button);
+    void PadDown(int button);
+    void PadUp(int button);
+    void PadAxis(int axis, float value);
 
     // A global variable, undefined when the game has none of the name.
     kez::Value Global(const char* name) const;
