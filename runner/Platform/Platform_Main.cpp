@@ -126,10 +126,12 @@ void HandleEvent(Mac_RunnerAppDelegate& delegate, const SDL_Event& event, bool& 
         Input_HandleEvent(event);
 }
 
-// Waits for events while no game runs, else takes only those pending.
+// Waits for events while no game runs, the splash pause lasts or the window
+// is minimised, else takes only those pending.
 void PumpEvents(Mac_RunnerAppDelegate& delegate, bool& minimised) {
     SDL_Event event;
-    const bool idle = delegate.engineState() < SHELL_START_ENGINE;
+    const int state = delegate.engineState();
+    const bool idle = minimised || state < SHELL_START_ENGINE || state == SHELL_SPLASH_PAUSE;
     if (!(idle ? SDL_WaitEventTimeout(&event, kIdleWaitMs) : SDL_PollEvent(&event))) return;
     do HandleEvent(delegate, event, minimised);
     while (SDL_PollEvent(&event));

@@ -26,9 +26,17 @@ void PlatformSleep(int64_t micros) {
     nanosleep(&t, nullptr);
 }
 
-void SpinUntil(int64_t start, int64_t micros) {
+// Below this a wait is one last short sleep.
+constexpr int64_t kLastSleep = 100;
+
+// Waits out the rest of a precise sleep in ever shorter sleeps, each half of
+// what is left, so the thread yields the core instead of spinning; a clock
+// that steps back below start ends the wait.
+void SleepOutRest(int64_t start, int64_t micros) {
     if (Timing_SteppedClock()) return;
     for (int64_t now = Timing_Time(); now >= start && now < start + micros; now = Timing_Time()) {
+        const int64_t left = start + micros - now;
+        PlatformSleep(left > kLastSleep ? left / 2 : left);
     }
 }
 
@@ -65,7 +73,7 @@ void Timing_Sleep(int64_t micros, bool precise) {
     const int64_t start = Timing_Time();
     const int64_t sleepPart = Timing_PreciseSleepPart(micros);
     if (sleepPart > 0) PlatformSleep(sleepPart);
-    SpinUntil(start, micros);
+    SleepOutRest(start, micros);
 }
 
 void Timing_Wait(uint64_t micros, bool precise) { Timing_Sleep(static_cast<int64_t>(micros), precise); }

@@ -149,9 +149,15 @@ ZubRValue* CallMethodValue(CInstance* self, ZubRValue& result, int argc, const R
 ZubLocalArgs::ZubLocalArgs(int argc, int declared, ZubRValue** args)
     : count(std::max({argc, declared, 0})), block(nullptr) {
     if (count == 0) return;
-    block = static_cast<ZubRValue**>(MemoryManager::Alloc(
-        static_cast<size_t>(count) * (sizeof(ZubRValue*) + sizeof(ZubRValue)), __FILE__, __LINE__, false));
-    auto* values = reinterpret_cast<ZubRValue*>(block + count);
+    ZubRValue* values;
+    if (count <= INLINE_COUNT) {
+        block = m_inlinePointers;
+        values = reinterpret_cast<ZubRValue*>(m_inlineValues);
+    } else {
+        block = static_cast<ZubRValue**>(MemoryManager::Alloc(
+            static_cast<size_t>(count) * (sizeof(ZubRValue*) + sizeof(ZubRValue)), __FILE__, __LINE__, false));
+        values = reinterpret_cast<ZubRValue*>(block + count);
+    }
     for (int i = 0; i < count; ++i) {
         if (i < argc)
             ZubRValue::__localCopy_nodest(&values[i], args[i]);
@@ -166,7 +172,7 @@ ZubLocalArgs::~ZubLocalArgs() {
         FREE_RValue(block[i]);
         SetUndefined(block[i]);
     }
-    MemoryManager::Free(block, false);
+    if (!IsInline()) MemoryManager::Free(block, false);
 }
 
 ZubObjectBase* ZubAllocLocalStackNew(int n) {

@@ -86,8 +86,11 @@ struct SZubStackTrace {
 
 // The arguments of a compiled script that declares parameters: max(passed,
 // declared) counted copies, the missing ones undefined. One block holds the
-// pointers and then the values.
+// pointers and then the values; a small block lives inside the object (on
+// the caller's stack), a larger one on the heap.
 struct ZubLocalArgs {
+    static constexpr int INLINE_COUNT = 4;
+
     int32_t count;
     ZubRValue** block;
 
@@ -97,6 +100,12 @@ struct ZubLocalArgs {
     ZubLocalArgs& operator=(const ZubLocalArgs&) = delete;
 
     ZubRValue& operator[](int i) const { return *block[i]; }
+
+private:
+    bool IsInline() const { return block == m_inlinePointers; }
+
+    ZubRValue* m_inlinePointers[INLINE_COUNT];
+    alignas(ZubRValue) unsigned char m_inlineValues[INLINE_COUNT * sizeof(ZubRValue)];
 };
 
 // The locals of an interpreted call: null for n <= 0, else an object with n
