@@ -366,6 +366,12 @@ CInstance* CRoom::AddInstance(float x, float y, int objectIndex, int depth) {
     return Enter(instance);
 }
 
+CInstance* CRoom::AddInstance(float x, float y, CLayer* layer, int objectIndex) {
+    CInstance* instance = CInstance::Alloc(x, y, ++room_maxid, objectIndex, true);
+    instance->i_layer = layer->m_id;
+    return Enter(instance);
+}
+
 void CRoom::AddInstance(CInstance* instance) { Enter(instance); }
 
 int CRoom::AddInstanceToStorage(float x, float y, int objectIndex) {

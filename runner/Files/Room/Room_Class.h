@@ -126,6 +126,8 @@ struct CRoom {
     CInstance* AddInstance(float x, float y, int objectIndex);
     // Refused under the managed-object guard.
     CInstance* AddInstance(float x, float y, int objectIndex, int depth);
+    // On the layer rather than the type's depth.
+    CInstance* AddInstance(float x, float y, CLayer* layer, int objectIndex);
     void AddInstance(CInstance* instance);
 
     int AddInstanceToStorage(float x, float y, int objectIndex);

@@ -336,6 +336,7 @@ void EndRoom(bool endingGame) {
         StoreRoom(room);
         CLayerManager::TransitionUILayers(room);
         CLayerManager::CleanRoomLayerRuntimeData(room);
+        CleanCollisions();
     } else {
         CLayerManager::CleanRoomLayerRuntimeData(room);
         DestroyRoom(room);
