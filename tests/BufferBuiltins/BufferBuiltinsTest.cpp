@@ -274,6 +274,20 @@ TEST_F(BufferBuiltins, FailedLoadCompletesWithStatusZero) {
     EXPECT_EQ(GetIBuffer(target)->m_RefCount, 0);
 }
 
+TEST_F(BufferBuiltins, NativeEntryPointsAndAdoptedBuffers) {
+    const int grow = Create(8, buffer_grow, 1);
+    const int fixed = Create(8, buffer_fixed, 1);
+    int size = 0;
+    EXPECT_TRUE(bufferGetContents(grow, nullptr, &size));
+    EXPECT_EQ(size, 8);
+    EXPECT_FALSE(bufferGetContents(99, nullptr, &size));
+    EXPECT_TRUE(bufferResize(grow, 100));
+    EXPECT_EQ(GetIBuffer(grow)->m_Size, 100);
+    EXPECT_FALSE(bufferResize(fixed, 100)) << "only grow buffers resize";
+    Call(F_BUFFER_Delete, {BufferRef(grow)});
+    EXPECT_EQ(Buffer_Adopt(new Buffer_Standard(4, buffer_fixed, 1)), grow) << "adopted buffers take the lowest slot";
+}
+
 TEST_F(BufferBuiltins, TemprlocAdmitsOnlyFoldersInsideTheSaveArea) {
     EXPECT_EQ(CallReal(F_BUFFER_Async_Group_Option, {Str("temprloc"), Str("/")}), 0.0);
     const int source = WithBytes("z");

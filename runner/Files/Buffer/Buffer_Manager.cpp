@@ -113,6 +113,26 @@ int AllocateIBuffer(void* memory, int size, bool owns, eBuffer_Format kind, int 
 
 int AllocBuffer() { return ReserveSlot(); }
 
+int Buffer_Adopt(IBuffer* buffer) {
+    const int index = ReserveSlot();
+    Store(index, buffer);
+    return index;
+}
+
+bool bufferGetContents(int index, void**, int* size) {
+    const IBuffer* buffer = GetIBuffer(index);
+    if (buffer == nullptr) return false;
+    if (size != nullptr) *size = buffer->m_Size;
+    return true;
+}
+
+bool bufferResize(int index, int size) {
+    IBuffer* buffer = GetIBuffer(index);
+    if (buffer == nullptr || buffer->m_Type != buffer_grow) return false;
+    buffer->Resize(size);
+    return buffer->m_Size == size;
+}
+
 IBuffer* GetIBuffer(int index) {
     if (IsMainThread()) return Occupant(index);
     SlotLock lock;

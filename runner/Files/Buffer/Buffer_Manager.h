@@ -38,6 +38,8 @@ int CreateBuffer(int size, eBuffer_Format kind, int alignment);
 int AllocateIBuffer(void* memory, int size, bool owns, eBuffer_Format kind, int alignment);
 // Reserves a slot without a buffer.
 int AllocBuffer();
+// Takes a buffer made elsewhere into the lowest free slot; its index.
+int Buffer_Adopt(IBuffer* buffer);
 // The slot's buffer; null for an index outside the table or a free or
 // reserved slot. Off the main thread the slot mutex is taken.
 IBuffer* GetIBuffer(int index);
@@ -66,6 +68,12 @@ int Buffer_Write_Array(int index, const uint8_t* bytes, int count);
 
 // A buffer reference value of that index.
 void Buffer_SetRef(RValue& result, int32_t index);
+
+// Entry points for native extensions: the buffer's size (false for a bad
+// index or a free slot); a grow buffer resized, true when it now has that
+// size. The second argument of bufferGetContents is not used.
+bool bufferGetContents(int index, void** unused, int* size);
+bool bufferResize(int index, int size);
 
 // Registers the buffer built-ins.
 void InitBufferFunctions();

@@ -1,4 +1,5 @@
 // Buffers and the outside: files, Base64, digests and zlib compression.
+#include <openssl/evp.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -63,6 +64,20 @@ void SetHexString(RValue* result, const uint8_t* bytes, int count) {
     for (int i = 0; i < count; ++i) snprintf(text + 2 * i, 3, "%02x", bytes[i]);
     text[2 * count] = '\0';
     ZubCreateString(result, text);
+}
+
+// The digest of the range as lower-case hexadecimal (OpenSSL's digests give
+// the same bytes as the engine's own MD5 and SHA-1, several times faster).
+void Digest(const IBuffer& buffer, const EVP_MD* kind, RValue* result, int offset, int length) {
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    EVP_DigestInit_ex(context, kind, nullptr);
+    WalkDigestRange(buffer, offset, length,
+                    [&](const uint8_t* bytes, uint32_t piece) { EVP_DigestUpdate(context, bytes, piece); });
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_DigestFinal_ex(context, digest, &size);
+    EVP_MD_CTX_free(context);
+    SetHexString(result, digest, int(size));
 }
 
 bool IsUrl(const char* name) { return strncmp(name, "http://", 7) == 0 || strncmp(name, "https://", 8) == 0; }
@@ -154,25 +169,12 @@ bool IBuffer::Base64decode(const char* text, int destOffset, int count) {
 
 void IBuffer::MD5(RValue* result, int offset, int length) {
     if (result == nullptr || m_Size == 0) return;
-    MD5_CTX context;
-    MD5Init(&context);
-    WalkDigestRange(*this, offset, length,
-                    [&](const uint8_t* bytes, uint32_t piece) { MD5Update(&context, bytes, piece); });
-    MD5Final(&context);
-    SetHexString(result, context.digest, 16);
+    Digest(*this, EVP_md5(), result, offset, length);
 }
 
 void IBuffer::SHA1(RValue* result, int offset, int length) {
     if (result == nullptr) return;
-    SHA1Context context;
-    SHA1Reset(&context);
-    WalkDigestRange(*this, offset, length,
-                    [&](const uint8_t* bytes, uint32_t piece) { SHA1Input(&context, bytes, piece); });
-    SHA1Result(&context);
-    uint8_t digest[20];
-    for (int i = 0; i < 5; ++i)
-        for (int b = 0; b < 4; ++b) digest[4 * i + b] = uint8_t(context.messageDigest[i] >> (24 - 8 * b));
-    SetHexString(result, digest, 20);
+    Digest(*this, EVP_sha1(), result, offset, length);
 }
 
 void IBuffer::CRC32(RValue* result, int offset, int length) {

@@ -1,6 +1,8 @@
 // The buffer built-ins and their registration table.
 #include "Files/Function/Function_Buffer.h"
 
+#include "Files/Function/Function_Gif.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -569,4 +571,7 @@ static_assert(std::size(kBufferRows) == 45, "the buffer table has 45 rows");
 
 }  // namespace
 
-void InitBufferFunctions() { RegisterBuiltins(kBufferRows, std::size(kBufferRows)); }
+void InitBufferFunctions() {
+    g_pGifBufferAdopter = Buffer_Adopt;
+    RegisterBuiltins(kBufferRows, std::size(kBufferRows));
+}

@@ -5,6 +5,7 @@
 #include "Files/Function/Function_Http.h"
 #include "Files/Function/Function_Ini.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Function/Function_Zip.h"
 #include "Files/Run/Run_Global.h"
 #include "Files/Runner/Runner_Register.h"
 
@@ -80,6 +81,15 @@ const BuiltinRow kHttpRows[] = {
     {"http_set_connect_timeout", F_HttpSetConnectTimeout, 1, false},
 };
 
+// Registered after the JSON built-ins.
+const BuiltinRow kZipRows[] = {
+    {"zip_unzip", F_ZipUnzip, 2, false},
+    {"zip_unzip_async", F_ZipUnzipAsync, 2, false},
+    {"zip_create", F_ZipCreate, -1, false},
+    {"zip_add_file", F_ZipAddFile, 3, false},
+    {"zip_save", F_ZipSave, 2, false},
+};
+
 }  // namespace
 
 void InitFileFunctions() {
@@ -89,4 +99,5 @@ void InitFileFunctions() {
     RegisterBuiltins(kFileRows, std::size(kFileRows));
     RegisterBuiltins(kIniRows, std::size(kIniRows));
     RegisterBuiltins(kHttpRows, std::size(kHttpRows));
+    RegisterBuiltins(kZipRows, std::size(kZipRows));
 }

@@ -73,3 +73,8 @@ void Debug_RestartedTarget();
 extern bool g_bWaitForDebuggerConnect;
 // Another game file queued to run; null for none.
 extern const char* g_pExecuteGame;
+
+// Zip extraction: the entry count of the archive, extracted below the
+// folder (0 when it cannot be opened); the asynchronous form's request id.
+int Command_Unzip(const char* archive, const char* folder, int maxNames, int nameStride, char* names);
+int Command_Unzip_Async(const char* archive, const char* folder);

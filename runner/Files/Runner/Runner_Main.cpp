@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "Files/Background/Background_Main.h"
+#include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/Buffer_Vertex.h"
 #include "Files/Code/Code_Array.h"
 #include "Files/Code/Code_Error.h"
@@ -17,6 +18,7 @@
 #include "Files/Code/VM_Exec.h"
 #include "Files/Code/VM_GC.h"
 #include "Files/Function/Function_Array.h"
+#include "Files/Function/Function_File_IO.h"
 #include "Files/Graphics/Graphics_TextureLoad.h"
 #include "Files/Graphics/Graphics_VertexFormats.h"
 #include "Files/Function/Function_Misc.h"
@@ -372,6 +374,7 @@ void FinaliseModules() {
     FINALIZE_Room_Main();
     FINALIZE_Instance_Class();
     FINALIZE_Object_Lists();
+    FINALIZE_Function_File();
     FINALIZE_Support_File();
     FINALIZE_VertexFormats();
     FINALIZE_Tileset();
@@ -382,6 +385,7 @@ void FinaliseModules() {
 
 void ReleaseEverything() {
     FreeAllDataStructures();
+    FreeAllBuffers();
     FreeAllObjects();
     DoFullGC();
     FINALIZE_Object_Main();
