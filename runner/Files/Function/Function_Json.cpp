@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "Files/Code/ZubRValue.h"
 #include "Files/Function/Function_File.h"
 #include "Files/Function/Function_Kind.h"
+#include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Resource.h"
 #include "Files/Instance/ZubObject.h"
 #include "Files/Option/Option_Main.h"
@@ -449,4 +451,14 @@ void F_JsonParse(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
         return;
     }
     COPY_RValue(&result, &value);
+}
+
+void InitJsonFunctions() {
+    static const BuiltinRow kRows[] = {
+        {"json_encode", F_JsonEncode, -1, false},
+        {"json_decode", F_JsonDecode, 1, false},
+        {"json_stringify", F_JsonEncodeExt, -1, false},
+        {"json_parse", F_JsonParse, 1, false},
+    };
+    RegisterBuiltins(kRows, std::size(kRows));
 }

@@ -58,6 +58,10 @@ void json_value(json_object* json, RValue* value);
 // is unknown.
 void DecodeHandleJSON(RValue* value, const char* text);
 
+// Registers json_encode, json_decode, json_stringify and json_parse (part of
+// the file built-ins, after the network rows).
+void InitJsonFunctions();
+
 void F_JsonEncode(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void F_JsonDecode(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void F_JsonParse(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

@@ -10,6 +10,7 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Code/ZubRValue.h"
+#include "Files/Extension/Extension_Main.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/CommonOpenGL/RenderStateManager.h"
 #include "Files/IO/IO_VirtualKeys.h"

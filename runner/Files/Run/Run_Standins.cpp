@@ -36,8 +36,6 @@ int Sequence_GetSpriteFrame(const CSequenceBaseTrack* track, float position) {
 
 void PhysicsWorld_Update(CPhysicsWorld*, int, bool) {}
 
-bool Extension_Initialize() { return true; }
-bool Extension_Finalize() { return true; }
 void Audio_StopAll() {}
 
 void Effects_StepForRoom(CRoom*) {}

@@ -47,9 +47,7 @@ int Sequence_GetSpriteFrame(const CSequenceBaseTrack* track, float position);
 struct CPhysicsWorld;
 void PhysicsWorld_Update(CPhysicsWorld* world, int fps, bool anyOnPath);
 
-// Extensions, window, audio and render states at game start and end.
-bool Extension_Initialize();
-bool Extension_Finalize();
+// Window, audio and render states at game start and end.
 void Audio_StopAll();
 
 // Effects, sequences and particles.

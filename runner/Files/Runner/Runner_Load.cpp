@@ -14,6 +14,8 @@
 #include "Files/Base/IniFile.h"
 #include "Files/Code/Code_Link.h"
 #include "Files/Code/Code_Load.h"
+#include "Files/Extension/Extension_Class.h"
+#include "Files/Extension/Extension_Main.h"
 #include "Files/Graphics/Graphics_Device.h"
 #include "Files/Graphics_API/CommonOpenGL/Graphics_FunctionsM.h"
 #include "Files/Graphics_API/CommonOpenGL/RenderStateManager.h"
@@ -199,6 +201,12 @@ bool PrepassChunk(const WadChunk& chunk, const uint8_t* base) {
     if (tag == "CODE") {
         dbg_csol.Output("Code_Load()\n");
         g_fCompiledToVM = true;
+        return true;
+    }
+    if (tag == "EXTN") {
+        dbg_csol.Output("Extension_Load()\n");
+        if (!Extension_Load(chunk.payload, chunk.length, base)) return false;
+        Extension_PrePrepare();
         return true;
     }
     if (tag == "STRG") {

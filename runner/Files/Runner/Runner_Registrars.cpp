@@ -5,6 +5,7 @@
 #include "Files/Function/Function_Data_Structures_Grid.h"
 #include "Files/Function/Function_Data_Structures_List.h"
 #include "Files/Function/Function_Data_Structures_Map.h"
+#include "Files/Function/Function_Data_Structures_MapSecure.h"
 #include "Files/Function/Function_Data_Structures_Priority.h"
 #include "Files/Function/Function_Data_Structures_Stack.h"
 #include "Files/Function/Function_Misc.h"
@@ -93,6 +94,10 @@ const BuiltinRow kDataStructureRows[] = {
     {"ds_map_find_last", F_DsMapFindLast, 1, true},
     {"ds_map_write", F_DsMapWrite, 1, true},
     {"ds_map_read", F_DsMapRead, 2, true},
+    {"ds_map_secure_save", F_DsMapSecureSave, 2, true},
+    {"ds_map_secure_load", F_DsMapSecureLoad, 1, true},
+    {"ds_map_secure_load_buffer", F_DsMapSecureLoadBuffer, 1, true},
+    {"ds_map_secure_save_buffer", F_DsMapSecureSaveBuffer, 2, true},
     {"ds_priority_create", F_DsPriorityCreate, 0, true},
     {"ds_priority_destroy", F_DsPriorityDestroy, 1, true},
     {"ds_priority_clear", F_DsPriorityClear, 1, true},

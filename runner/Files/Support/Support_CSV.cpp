@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Files/Code/Code_Error.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_String.h"
 #include "Files/Code/ZubRValue.h"
 #include "Files/IO/LoadSave.h"
@@ -117,3 +118,5 @@ void F_LoadCSV(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const char* name = args[0].pRefString != nullptr ? args[0].pRefString->get() : nullptr;
     DS_MakeHandle(&result, REF_DS_GRID, name != nullptr ? LoadCSV(name) : -1);
 }
+
+void InitCsvFunctions() { Function_Add("load_csv", F_LoadCSV, 1, false); }

@@ -19,5 +19,8 @@ std::vector<std::vector<std::string>> CSV_Parse(const char* text, size_t length)
 // table index, or -1 for a missing, unreadable or empty file.
 int32_t LoadCSV(const char* name);
 
+// Registers load_csv (the last of the file built-ins).
+void InitCsvFunctions();
+
 // load_csv (file name): a ds_grid handle, index -1 on failure.
 void F_LoadCSV(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

@@ -1,0 +1,3 @@
+#include "Files/Buffer/Buffer_Standins.h"
+
+IBuffer* GetIBuffer(int) { return nullptr; }
