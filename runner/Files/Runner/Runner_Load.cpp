@@ -32,6 +32,7 @@
 #include "Files/Runner/Runner_Register.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/TimeLine/TimeLine_Main.h"
 #include "Platform/Console.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/Platform_Paths.h"
@@ -317,6 +318,8 @@ bool PrepareGame() {
     dbg_csol.Output("Game_Prepare()\n");
     Game_Prepare();
     if (!PrepareStep("Script_Prepare() \n", Script_Prepare, "Failed to compile the scripts.")) return false;
+    if (!PrepareStep("TimeLine_Prepare() \n", TimeLine_Prepare, "Failed to compile the actions in the time lines."))
+        return false;
     if (!PrepareStep("Object_Prepare() \n", Object_Prepare, "Failed to compile the actions in the objects.")) return false;
     dbg_csol.Output("Room_Prepare() \n");
     Room_Prepare();

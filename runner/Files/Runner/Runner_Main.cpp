@@ -30,6 +30,7 @@
 #include "Files/Object/Object_Lists.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Option/Option_Main.h"
+#include "Files/Path/Path_Class.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Global.h"
 #include "Files/Run/Run_Main.h"
@@ -41,6 +42,7 @@
 #include "Files/Support/DS_Core.h"
 #include "Files/Support/Support_Hash.h"
 #include "Files/Support/Support_Various.h"
+#include "Files/TimeLine/TimeLine_Main.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/JobManager.h"
 #include "Platform/MemoryManager.h"
@@ -372,6 +374,8 @@ void FinaliseModules() {
     FINALIZE_Code_Function();
     FINALIZE_Code_Variable();
     FINALIZE_Room_Main();
+    Path_Quit();
+    TimeLine_Quit();
     FINALIZE_Instance_Class();
     FINALIZE_Object_Lists();
     FINALIZE_Function_File();
