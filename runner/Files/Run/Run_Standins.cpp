@@ -47,7 +47,6 @@ void PhysicsWorld_Update(CPhysicsWorld*, int, bool) {}
 
 bool Extension_Initialize() { return true; }
 bool Extension_Finalize() { return true; }
-void Audio_StopAll() {}
 
 void Effects_StepForRoom(CRoom*) {}
 void Sequence_PerformInstanceEvents(CRoom*, int, int) {}
@@ -57,8 +56,6 @@ void ParticleSystem_UpdateAll() {}
 void VectorShapeCache_Prune() {}
 
 void AddGestureFunctions() {}
-void Audio_Tick() {}
-void Audio_Quit() {}
 void ProcessNetworking() {}
 void TickDebugger() {}
 void Debug_RestartedTarget() {}

@@ -14,6 +14,7 @@
 #include "Files/Run/Run_Global.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_SaveGame.h"
+#include "Files/Sound/Sound_Audio.h"
 
 class Mutex;
 struct CInstance;
@@ -54,7 +55,6 @@ void PhysicsWorld_Update(CPhysicsWorld* world, int fps, bool anyOnPath);
 // Extensions, window, audio and render states at game start and end.
 bool Extension_Initialize();
 bool Extension_Finalize();
-void Audio_StopAll();
 
 // Effects, sequences and particles.
 void Effects_StepForRoom(CRoom* room);
@@ -69,8 +69,6 @@ float Display_GetRefreshRate();
 void ProcessMessages();
 // Gesture built-ins: none yet.
 void AddGestureFunctions();
-void Audio_Tick();
-void Audio_Quit();
 void ProcessNetworking();
 void TickDebugger();
 void Debug_RestartedTarget();

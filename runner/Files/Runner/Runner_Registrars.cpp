@@ -8,6 +8,7 @@
 #include "Files/Function/Function_Misc.h"
 #include "Files/Room/Room_Layers.h"
 #include "Files/Runner/Runner_Register.h"
+#include "Files/Sound/Sound_Builtins.h"
 #include "Files/Support/DS_Core.h"
 
 namespace {
@@ -101,7 +102,6 @@ void InitGameFunctions() {}
 void InitFileFunctions() {}
 void Init3DFunctions() {}
 void InitParticlesFunctions() {}
-void InitSoundFunctions() {}
 void InitPhysicsFunctions() {}
 void InitBufferFunctions() {}
 void InitNetworkingFunctions() {}
