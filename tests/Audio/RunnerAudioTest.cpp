@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "Files/Support/DS_Map.h"
 #include "Files/Support/DS_Native.h"
 #include "Platform/Console.h"
+#include "Platform/Thread.h"
 #include "ZubAL/src/AudioGroupMan.h"
 #include "ZubAL/src/Sound.h"
 #include "ZubAL/src/ZubOpenAL/ALInternal.h"
@@ -253,6 +255,40 @@ TEST_F(RunnerAudio, ErrorsFollowTheThrowFlag)
     EXPECT_STREQ(Audio_SoundGetName(m_sound), "snd_card");
     EXPECT_EQ(Audio_Find("snd_card"), m_sound);
     EXPECT_EQ(Audio_Find("nothing"), -1);
+}
+
+TEST(RunnerAudioHooks, LibraryThreadsRunStopAndJoin)
+{
+    struct Loop {
+        void* self = nullptr;
+        std::atomic<bool> ready{false};
+        std::atomic<int> rounds{0};
+    } loop;
+    void* handle = nullptr;
+    Audio_HookThreadCreate(
+        &handle,
+        [](void* p) {
+            auto* l = static_cast<Loop*>(p);
+            while (!l->ready)
+                Audio_HookSleep(1);
+            while (!Audio_HookThreadQuitRequested(l->self)) {
+                ++l->rounds;
+                Audio_HookSleep(1);
+            }
+        },
+        &loop);
+    loop.self = handle;
+    loop.ready = true;
+    while (loop.rounds == 0)
+        Audio_HookSleep(1);
+    Audio_HookThreadJoin(handle);  // returns once the loop saw the request
+    EXPECT_GT(loop.rounds.load(), 0);
+
+    // A thread whose start failed is freed without waiting for it.
+    auto* failed = new CThread();
+    failed->m_pTermMutex = new Mutex("TermMutex");
+    failed->m_startResult = 11;
+    Audio_HookThreadJoin(failed);
 }
 
 }  // namespace

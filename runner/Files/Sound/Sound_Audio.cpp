@@ -17,29 +17,27 @@ extern bool g_fNoAudio;
 
 int g_AudioState = AUDIO_NOT_INITIALISED;
 
-namespace {
-
-void* HookAlloc(size_t size) { return MemoryManager::Alloc(size, __FILE__, __LINE__, true); }
-void* HookAllocAligned(size_t alignment, size_t size)
+void* Audio_HookAlloc(size_t size) { return MemoryManager::Alloc(size, __FILE__, __LINE__, true); }
+void* Audio_HookAllocAligned(size_t alignment, size_t size)
 {
     return MemoryManager::AllocAligned(size, static_cast<int>(alignment), __FILE__, __LINE__, true);
 }
-void HookFree(void* block) { MemoryManager::Free(block, false); }
+void Audio_HookFree(void* block) { MemoryManager::Free(block, false); }
 
-int HookOpen(const char* path, void* user, zubal_file_opened_fn onOpened, zubal_file_error_fn onFailed)
+int _fopen_zubal(const char* path, void* user, zubal_file_opened_fn onOpened, zubal_file_error_fn onFailed)
 {
     FILE* file = std::fopen(path, "r");
     return file ? onOpened(file, user) : onFailed(user);
 }
-int HookClose(void* file) { return std::fclose(static_cast<FILE*>(file)); }
-size_t HookRead(void* buffer, size_t size, size_t count, void* file)
+int _fclose_zubal(void* file) { return std::fclose(static_cast<FILE*>(file)); }
+size_t _fread_zubal(void* buffer, size_t size, size_t count, void* file)
 {
     return std::fread(buffer, size, count, static_cast<FILE*>(file));
 }
-int HookSeek(void* file, int64_t offset, int whence) { return std::fseek(static_cast<FILE*>(file), offset, whence); }
-int64_t HookTell(void* file) { return std::ftell(static_cast<FILE*>(file)); }
+int _fseek_zubal(void* file, int64_t offset, int whence) { return std::fseek(static_cast<FILE*>(file), offset, whence); }
+int64_t _ftell_zubal(void* file) { return std::ftell(static_cast<FILE*>(file)); }
 
-void HookLog(int level, const char* text)
+void Audio_HookLog(int level, const char* text)
 {
     if (level == 2 || level == 3)
         ZubWarning("%s", text);
@@ -47,17 +45,21 @@ void HookLog(int level, const char* text)
         dbg_csol.Output("%s", text);
 }
 
-void* HookMutexCreate() { return new Mutex(); }
-void HookMutexDestroy(void* mutex) { delete static_cast<Mutex*>(mutex); }
-void HookMutexLock(void* mutex) { static_cast<Mutex*>(mutex)->Lock(); }
-void HookMutexUnlock(void* mutex) { static_cast<Mutex*>(mutex)->Unlock(); }
+void* Audio_HookMutexCreate() { return new Mutex(); }
+void Audio_HookMutexDestroy(void* mutex) { delete static_cast<Mutex*>(mutex); }
+void Audio_HookMutexLock(void* mutex) { static_cast<Mutex*>(mutex)->Lock(); }
+void Audio_HookMutexUnlock(void* mutex) { static_cast<Mutex*>(mutex)->Unlock(); }
+
+namespace {
 
 struct ThreadStart {
     zubal_thread_fn entry;
     void* user;
 };
 
-void* HookThreadEntry(void* record)
+}  // namespace
+
+void* Audio_HookThreadEntry(void* record)
 {
     const ThreadStart start = *static_cast<ThreadStart*>(record);
     delete static_cast<ThreadStart*>(record);
@@ -65,18 +67,18 @@ void* HookThreadEntry(void* record)
     return nullptr;
 }
 
-void HookThreadCreate(void** out, zubal_thread_fn entry, void* user)
+void Audio_HookThreadCreate(void** out, zubal_thread_fn entry, void* user)
 {
     auto* start = new ThreadStart{entry, user};
     auto* thread = new CThread();
     thread->m_pTermMutex = new Mutex("TermMutex");
     thread->m_passSelf = false;
     *out = thread;
-    if (!thread->Start(HookThreadEntry, start, nullptr, CThread::ePriority_Normal))
+    if (!thread->Start(Audio_HookThreadEntry, start, nullptr, CThread::ePriority_Normal))
         delete start;
 }
 
-void HookThreadJoin(void* handle)
+void Audio_HookThreadJoin(void* handle)
 {
     auto* thread = static_cast<CThread*>(handle);
     const bool started = thread->m_startResult == 0;
@@ -92,9 +94,9 @@ void HookThreadJoin(void* handle)
     delete thread;
 }
 
-void HookSleep(int milliseconds) { CThread::Sleep(milliseconds); }
+void Audio_HookSleep(int milliseconds) { CThread::Sleep(milliseconds); }
 
-bool HookThreadQuitRequested(void* handle)
+bool Audio_HookThreadQuitRequested(void* handle)
 {
     auto* thread = static_cast<CThread*>(handle);
     thread->m_pTermMutex->Lock();
@@ -103,13 +105,17 @@ bool HookThreadQuitRequested(void* handle)
     return quit;
 }
 
+namespace {
+
 void HandOverHooks()
 {
-    static const zubal_alloc_fns_t alloc = {HookAlloc, HookAllocAligned, HookFree};
+    static const zubal_alloc_fns_t alloc = {Audio_HookAlloc, Audio_HookAllocAligned, Audio_HookFree};
     static const zubal_fs_fns_t files = Audio_GetFilesystemFunctions();
-    static const zubal_log_fns_t log = {HookLog};
-    static const zubal_mutex_fns_t mutex = {HookMutexCreate, HookMutexDestroy, HookMutexLock, HookMutexUnlock};
-    static const zubal_thrd_fns_t threads = {HookThreadCreate, HookThreadJoin, HookSleep, HookThreadQuitRequested};
+    static const zubal_log_fns_t log = {Audio_HookLog};
+    static const zubal_mutex_fns_t mutex = {Audio_HookMutexCreate, Audio_HookMutexDestroy, Audio_HookMutexLock,
+                                            Audio_HookMutexUnlock};
+    static const zubal_thrd_fns_t threads = {Audio_HookThreadCreate, Audio_HookThreadJoin, Audio_HookSleep,
+                                             Audio_HookThreadQuitRequested};
     CheckZubAL(ZubAL_SetAllocatorFunctions(&alloc));
     CheckZubAL(ZubAL_SetFilesystemFunctions(&files));
     CheckZubAL(ZubAL_SetLogFunctions(&log));
@@ -134,7 +140,7 @@ void GenerateEndOfPlaybackEvents()
 
 }  // namespace
 
-zubal_fs_fns_t Audio_GetFilesystemFunctions() { return {HookOpen, HookClose, HookRead, HookSeek, HookTell}; }
+zubal_fs_fns_t Audio_GetFilesystemFunctions() { return {_fopen_zubal, _fclose_zubal, _fread_zubal, _fseek_zubal, _ftell_zubal}; }
 
 void Audio_SetThrowOnError(bool on) { Audio_ThrowOnError = on; }
 

@@ -60,3 +60,24 @@ double Audio_DbToLin(double decibels);
 void Audio_StopAll();
 
 zubal_fs_fns_t Audio_GetFilesystemFunctions();
+
+// The engine's hooks handed to the library.
+void* Audio_HookAlloc(size_t size);
+void* Audio_HookAllocAligned(size_t alignment, size_t size);
+void Audio_HookFree(void* block);
+int _fopen_zubal(const char* path, void* user, zubal_file_opened_fn onOpened, zubal_file_error_fn onFailed);
+int _fclose_zubal(void* file);
+size_t _fread_zubal(void* buffer, size_t size, size_t count, void* file);
+int _fseek_zubal(void* file, int64_t offset, int whence);
+int64_t _ftell_zubal(void* file);
+void Audio_HookLog(int level, const char* text);
+void* Audio_HookMutexCreate();
+void Audio_HookMutexDestroy(void* mutex);
+void Audio_HookMutexLock(void* mutex);
+void Audio_HookMutexUnlock(void* mutex);
+void* Audio_HookThreadEntry(void* record);
+void Audio_HookThreadCreate(void** out, zubal_thread_fn entry, void* user);
+// Stops and joins the thread; a thread that never started is only freed.
+void Audio_HookThreadJoin(void* thread);
+void Audio_HookSleep(int milliseconds);
+bool Audio_HookThreadQuitRequested(void* thread);
