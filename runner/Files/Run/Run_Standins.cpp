@@ -36,8 +36,6 @@ int Sequence_GetSpriteFrame(const CSequenceBaseTrack* track, float position) {
 
 void PhysicsWorld_Update(CPhysicsWorld*, int, bool) {}
 
-void Audio_StopAll() {}
-
 void Effects_StepForRoom(CRoom*) {}
 void Sequence_PerformInstanceEvents(CRoom*, int, int) {}
 void Sequence_UpdateInstancesForRoom(CRoom*) {}
@@ -46,8 +44,6 @@ void ParticleSystem_UpdateAll() {}
 void VectorShapeCache_Prune() {}
 
 void AddGestureFunctions() {}
-void Audio_Tick() {}
-void Audio_Quit() {}
 void ProcessNetworking() {}
 void TickDebugger() {}
 void Debug_RestartedTarget() {}

@@ -14,6 +14,7 @@
 #include "Files/Run/Run_Global.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_SaveGame.h"
+#include "Files/Sound/Sound_Audio.h"
 
 struct CInstance;
 struct CRoom;
@@ -47,9 +48,6 @@ int Sequence_GetSpriteFrame(const CSequenceBaseTrack* track, float position);
 struct CPhysicsWorld;
 void PhysicsWorld_Update(CPhysicsWorld* world, int fps, bool anyOnPath);
 
-// Window, audio and render states at game start and end.
-void Audio_StopAll();
-
 // Effects, sequences and particles.
 void Effects_StepForRoom(CRoom* room);
 void Sequence_PerformInstanceEvents(CRoom* room, int type, int number);
@@ -63,8 +61,6 @@ float Display_GetRefreshRate();
 void ProcessMessages();
 // Gesture built-ins: none yet.
 void AddGestureFunctions();
-void Audio_Tick();
-void Audio_Quit();
 void ProcessNetworking();
 void TickDebugger();
 void Debug_RestartedTarget();

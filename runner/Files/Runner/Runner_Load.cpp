@@ -31,6 +31,7 @@
 #include "Files/Runner/Runner_Main.h"
 #include "Files/Runner/Runner_Register.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Sound/Sound_Audio.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/TimeLine/TimeLine_Main.h"
 #include "Platform/Console.h"
@@ -314,6 +315,7 @@ void Game_Prepare() {
 
 bool PrepareGame() {
     dbg_csol.Output("Audio_Init()\n");
+    Audio_Init();
     GamepadInitM();
     dbg_csol.Output("Game_Prepare()\n");
     Game_Prepare();

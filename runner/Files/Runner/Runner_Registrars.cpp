@@ -11,6 +11,7 @@
 #include "Files/Function/Function_Misc.h"
 #include "Files/Room/Room_Layers.h"
 #include "Files/Runner/Runner_Register.h"
+#include "Files/Sound/Sound_Builtins.h"
 #include "Files/Support/DS_Core.h"
 
 namespace {
@@ -164,7 +165,6 @@ void InitDataStructuresFunctions() { RegisterBuiltins(kDataStructureRows, std::s
 void InitGameFunctions() {}
 void Init3DFunctions() {}
 void InitParticlesFunctions() {}
-void InitSoundFunctions() {}
 void InitPhysicsFunctions() {}
 void InitNetworkingFunctions() {}
 void InitMetroFunctions() {}

@@ -1,5 +1,7 @@
 #include "ZubAL/src/Emitter.h"
 
+#include "ZubAL/src/zubal_hooks.h"
+
 #include <algorithm>
 
 #include "ZubAL/src/AudioMixer.h"
@@ -51,4 +53,33 @@ void CEmitter::SetBus(AudioBus* newBus)
     for (CNoise* voice : voices)
         if (voice && voice->sourceIndex >= 0 && voice->sourceIndex < g_AudioSourceCount)
             zubalSourcePtr(g_pAudioSources[voice->sourceIndex], AL_SOURCE_BUS, newBus);
+}
+
+std::vector<CEmitter*> mEmitters;
+
+CEmitter* GetEmitter(int id)
+{
+    if (id < 0 || static_cast<size_t>(id) >= mEmitters.size() || !mEmitters[id] || !mEmitters[id]->active)
+        return nullptr;
+    return mEmitters[id];
+}
+
+uint32_t g_falloffmodel = 0;
+
+int32_t Audio_GetFallOffModel()
+{
+    static const int32_t kModels[] = {AL_NONE,
+                                      AL_INVERSE_DISTANCE,
+                                      AL_INVERSE_DISTANCE_CLAMPED,
+                                      AL_LINEAR_DISTANCE,
+                                      AL_LINEAR_DISTANCE_CLAMPED,
+                                      AL_EXPONENT_DISTANCE,
+                                      AL_EXPONENT_DISTANCE_CLAMPED,
+                                      AL_INVERSE_DISTANCE_CLAMPED_FADE,
+                                      AL_EXPONENT_DISTANCE_CLAMPED_FADE};
+    if (g_falloffmodel >= 9) {
+        zubal::log::_prelog(zubal::log::Error, "Audio falloff is an unknown model\n");
+        return -1;
+    }
+    return kModels[g_falloffmodel];
 }

@@ -2,6 +2,7 @@
 // scale its voices, and the bus its voices mix into.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "ZubAL/src/TimeRampedParam.h"
@@ -35,3 +36,13 @@ public:
     std::vector<CNoise*> voices;
     AudioBus* bus = nullptr;
 };
+
+// The emitter table; an emitter id is an index into it.
+extern std::vector<CEmitter*> mEmitters;
+// The active emitter with that id, or null.
+CEmitter* GetEmitter(int id);
+
+// Falloff model number last set (0 none, 1-8 the distance models).
+extern uint32_t g_falloffmodel;
+// The device-layer distance model of g_falloffmodel; -1 for an unknown one.
+int32_t Audio_GetFallOffModel();

@@ -23,11 +23,15 @@ void Play(ALCcontext_struct* context, ALsource* source)
 {
     switch (source->state) {
     case AL_INITIAL:
-    case AL_STOPPED:
+    case AL_STOPPED: {
+        // A stop not yet reported belongs to the previous playback.
+        auto& finished = context->finishedSources;
+        finished.erase(std::remove(finished.begin(), finished.end(), source->id), finished.end());
         source->state = AL_WAITING;
         source->pendingState = AL_PLAYING;
         Start(context, source);
         break;
+    }
     case AL_PAUSED:
         source->state = AL_PLAYING;
         Start(context, source);
