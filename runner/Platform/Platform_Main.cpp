@@ -141,6 +141,16 @@ public:
     void End() override { Mac_End(); }
 };
 
+void ReportWindow(int width, int height) {
+    if (g_pSDLWindow == nullptr)
+        rel_csol.Output("Window: none, drawing offscreen at %dx%d\n", width, height);
+    else if (g_WindowWidth != width || g_WindowHeight != height)
+        rel_csol.Output("Window: %dx%d (the game's %dx%d, scaled to fit the screen)\n", g_WindowWidth, g_WindowHeight,
+                        width, height);
+    else
+        rel_csol.Output("Window: %dx%d\n", width, height);
+}
+
 // Reads the process arguments before anything else needs them.
 void ProcessProcessArguments() {
     const std::string line = JoinArguments(0, g_argc, g_argv);
@@ -152,11 +162,14 @@ void ProcessProcessArguments() {
 }  // namespace
 
 void Mac_Startup() {
-    dbg_csol.Output("\n%s\n*     Zarn Games Mac Runner V0.1      *\n%s\t \n", kAsteriskRow, kAsteriskRow);
+    dbg_csol.Output("\n%s\n*    Zarn Games Linux Runner V0.1     *\n%s\t \n", kAsteriskRow, kAsteriskRow);
     Mac_ReadCommandLine();
     if (!Init()) return;
     BeginToEnd();
-    if (g_fGameLoaded && !s_desktopWindowCreated) CreateDesktopWindow(g_InitialScreenSizeX, g_InitialScreenSizeY);
+    if (!g_fGameLoaded) return;
+    rel_csol.Output("Game: %s\n", g_pGameDisplayName);
+    rel_csol.Output("Save folder: %s\n", GetSavePrePend());
+    if (!s_desktopWindowCreated) CreateDesktopWindow(g_InitialScreenSizeX, g_InitialScreenSizeY);
 }
 
 void Mac_ReadCommandLine() {
@@ -188,8 +201,13 @@ void ProcessMessages() {}
 void CreateDesktopWindow(int width, int height) {
     s_desktopWindowCreated = true;
     SetWindowSize(width, height);
-    g_WindowWidth = wind_regionwidth = width;
-    g_WindowHeight = wind_regionheight = height;
+    wind_regionwidth = width;
+    wind_regionheight = height;
+    // The window keeps the size it got: shrunk to fit the screen if needed.
+    g_WindowWidth = width;
+    g_WindowHeight = height;
+    if (g_pSDLWindow != nullptr) SDL_GetWindowSize(g_pSDLWindow, &g_WindowWidth, &g_WindowHeight);
+    ReportWindow(width, height);
     DisplayMainWindow();
     int x = 0;
     int y = 0;
@@ -306,11 +324,21 @@ int RestartRunner() {
 int RunnerMain(int argc, char** argv) {
     g_argc = argc;
     g_argv = argv;
+    if (UsageRequested(argc, argv)) {
+        PrintUsage(stdout, "runner");
+        return 0;
+    }
+    for (const std::string& name : UnknownSwitches(argc, argv))
+        fprintf(stderr, "runner: unknown switch %s (ignored; runner --help lists the switches)\n", name.c_str());
     // A pipe or socket whose reader went away answers EPIPE instead of
     // ending the game.
     signal(SIGPIPE, SIG_IGN);
+    // The user sees what matters; the detail prints with -verbose.
+    g_fVerboseOutput = false;
     MemoryManager::Init();
     ProcessProcessArguments();
+    rel_csol.Output("Molvane runner %d.%d.%d.%d (Linux)\n", MOLVANE_VERSION_MAJOR, MOLVANE_VERSION_MINOR,
+                    MOLVANE_VERSION_RELEASE, MOLVANE_VERSION_BUILD);
     SDL_InitSubSystem(SDL_INIT_EVENTS);
     ZubGLView glView;
     g_pGLView = &glView;

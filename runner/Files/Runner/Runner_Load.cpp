@@ -1,8 +1,10 @@
 #include "Files/Runner/Runner_Load.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,6 +77,13 @@ std::string WithExtension(const std::string& path, const char* extension) {
     return dot == std::string::npos ? std::string() : path.substr(0, dot) + extension;
 }
 
+// Reads a companion file whose absence is normal: a missing file is no error.
+void* ReadOptionalFile(const std::string& path, int* size) {
+    struct stat info{};
+    if (stat(path.c_str(), &info) != 0 && errno == ENOENT) return nullptr;
+    return LoadSave::_ReadFile(path.c_str(), size);
+}
+
 void LoadOptionsIni(const std::string& gamePath) {
     delete g_pGameINI;
     g_pGameINI = nullptr;
@@ -87,7 +96,7 @@ void LoadOptionsIni(const std::string& gamePath) {
     }
     g_pGameININame = Copy(path);
     int size = 0;
-    char* text = static_cast<char*>(LoadSave::_ReadFile(path.c_str(), &size));
+    char* text = static_cast<char*>(ReadOptionalFile(path, &size));
     if (text != nullptr) {
         g_pGameINI = new IniFile();
         g_pGameINI->SetText(text);
@@ -104,7 +113,7 @@ void LoadDebugFile(const std::string& gamePath) {
     const std::string path = WithExtension(gamePath, ".zubdebug");
     if (path.empty()) return;
     int size = 0;
-    g_pDebugFile = static_cast<uint8_t*>(LoadSave::_ReadFile(path.c_str(), &size));
+    g_pDebugFile = static_cast<uint8_t*>(ReadOptionalFile(path, &size));
     if (g_pDebugFile == nullptr) return;
     g_DebugFileSize = size;
     LoadDebugInfo(g_pDebugFile, size);
@@ -120,7 +129,8 @@ bool ReadWholeFile(const char* path) {
         g_GameFileLength = g_GameFileSize = 0;
         return false;
     }
-    rel_csol.Output("Loaded File %s(%d)\n", path, size);
+    dbg_csol.Output("Loaded File %s(%d)\n", path, size);
+    rel_csol.Output("Game file: %s\n", path);
     g_GameFileLength = static_cast<uint64_t>(size);
     g_GameFileSize = g_GameFileLength + BUFFER_SLACK;
     Wad_SetBounds(g_pGameFileBuffer, g_GameFileLength);
@@ -290,7 +300,7 @@ bool InitGraphics() {
 }
 
 bool RunnerLoadWad() {
-    rel_csol.Output("LoadGameData()\n");
+    dbg_csol.Output("LoadGameData()\n");
     return LoadGameData(g_pGameFileBuffer, g_GameFileLength);
 }
 
