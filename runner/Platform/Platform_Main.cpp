@@ -356,5 +356,6 @@ int RunnerMain(int argc, char** argv) {
         return 1;
     }
     RunEventLoop(delegate);
+    if (g_fGameRefused) return 1;
     return g_ReStart ? RestartRunner() : 0;
 }

@@ -197,9 +197,14 @@ void RegisterBuiltins() {
     InitKezFunctions();
 }
 
+bool IsHeaderTag(const char* tag) {
+    const std::string_view name(tag, 4);
+    return name == "GEN7" || name == "GEN8" || name == "GENL";
+}
+
 bool PrepassChunk(const WadChunk& chunk, const uint8_t* base) {
     const std::string_view tag(chunk.tag, 4);
-    if (tag == "GEN7" || tag == "GEN8" || tag == "GENL") {
+    if (IsHeaderTag(chunk.tag)) {
         dbg_csol.Output("Get Header Information\n");
         if (!Header_Prepass(chunk.payload, chunk.length, base)) return false;
         if ((g_InitialScreenFlags & FLAG_STEAM_WORKSHOP) != 0) g_SteamWorkshop = true;
@@ -279,12 +284,17 @@ bool GetResolution(uint8_t* data, uint64_t length) {
     const WadView file{data, length};
     uint64_t offset = 8;
     WadChunk chunk;
+    bool sawHeader = false;
     for (;;) {
         const WadStep step = Wad_NextChunk(file, offset, chunk);
-        if (step == WadStep::End) return true;
         if (step == WadStep::Damaged) return false;
+        if (step == WadStep::End) break;
         if (chunk.length != 0 && !PrepassChunk(chunk, data)) return false;
+        sawHeader = sawHeader || IsHeaderTag(chunk.tag);
     }
+    // An empty or header-less file is no game.
+    if (!sawHeader) dbg_csol.Output("Damaged game data: the file has no header chunk\n");
+    return sawHeader;
 }
 
 bool InitGraphics() {

@@ -103,6 +103,7 @@ bool g_bGetResolution = true;
 bool g_DebugMode = true;
 int64_t g_StartTime = 0;
 bool g_fGameLoaded = false;
+bool g_fGameRefused = false;
 
 const char* g_pExitGame = nullptr;
 char* g_pCommandLine = nullptr;
@@ -537,12 +538,17 @@ bool DoTheWork() {
     InitFastCRC();
     if (!RunnerLoadWad()) {
         dbg_csol.Output("Failed to load the game\n");
+        fprintf(stderr, "Failed to load the game\n");
+        g_fGameRefused = true;
         return false;
     }
     init_csol.Output("Variable_Global_Init()\n");
     Variable_Global_Init();
     init_csol.Output("PrepareGame()\n");
-    if (!PrepareGame()) return false;
+    if (!PrepareGame()) {
+        g_fGameRefused = true;
+        return false;
+    }
     init_csol.Output("Run_Start\n");
     Run_Start();
     return true;

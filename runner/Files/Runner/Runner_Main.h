@@ -86,6 +86,7 @@ extern bool g_bGetResolution;  // true until the first start-up pass ran
 extern bool g_DebugMode;       // checked accessors (see SetDebugMode)
 extern int64_t g_StartTime;    // wall-clock seconds at start-up
 extern bool g_fGameLoaded;     // the first pass found and read a game
+extern bool g_fGameRefused;    // loading or preparing the game failed: the process exits non-zero
 
 // Restart request (g_pExecuteGame: the game file queued to run next).
 extern const char* g_pExitGame;
