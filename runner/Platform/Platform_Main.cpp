@@ -137,6 +137,16 @@ void PumpEvents(Mac_RunnerAppDelegate& delegate, bool& minimised) {
     while (SDL_PollEvent(&event));
 }
 
+void ReportWindow(int width, int height) {
+    if (g_pSDLWindow == nullptr)
+        rel_csol.Output("Window: none, drawing offscreen at %dx%d\n", width, height);
+    else if (g_WindowWidth != width || g_WindowHeight != height)
+        rel_csol.Output("Window: %dx%d (the game's %dx%d, scaled to fit the screen)\n", g_WindowWidth, g_WindowHeight,
+                        width, height);
+    else
+        rel_csol.Output("Window: %dx%d\n", width, height);
+}
+
 // Reads the process arguments before anything else needs them.
 void ProcessProcessArguments() {
     const std::string line = JoinArguments(0, g_argc, g_argv);
@@ -148,11 +158,14 @@ void ProcessProcessArguments() {
 }  // namespace
 
 void Mac_Startup() {
-    dbg_csol.Output("\n%s\n*     Zarn Games Mac Runner V0.1      *\n%s\t \n", kAsteriskRow, kAsteriskRow);
+    dbg_csol.Output("\n%s\n*    Zarn Games Linux Runner V0.1     *\n%s\t \n", kAsteriskRow, kAsteriskRow);
     Mac_ReadCommandLine();
     if (!Init()) return;
     BeginToEnd();
-    if (g_fGameLoaded && !s_desktopWindowCreated) CreateDesktopWindow(g_InitialScreenSizeX, g_InitialScreenSizeY);
+    if (!g_fGameLoaded) return;
+    rel_csol.Output("Game: %s\n", g_pGameDisplayName);
+    rel_csol.Output("Save folder: %s\n", GetSavePrePend());
+    if (!s_desktopWindowCreated) CreateDesktopWindow(g_InitialScreenSizeX, g_InitialScreenSizeY);
 }
 
 void Mac_ReadCommandLine() {
@@ -184,8 +197,13 @@ void ProcessMessages() {}
 void CreateDesktopWindow(int width, int height) {
     s_desktopWindowCreated = true;
     SetWindowSize(width, height);
-    g_WindowWidth = wind_regionwidth = width;
-    g_WindowHeight = wind_regionheight = height;
+    wind_regionwidth = width;
+    wind_regionheight = height;
+    // The window keeps the size it got: shrunk to fit the screen if needed.
+    g_WindowWidth = width;
+    g_WindowHeight = height;
+    if (g_pSDLWindow != nullptr) SDL_GetWindowSize(g_pSDLWindow, &g_WindowWidth, &g_WindowHeight);
+    ReportWindow(width, height);
     DisplayMainWindow();
     int x = 0;
     int y = 0;
@@ -310,8 +328,12 @@ void RunnerPrepareProcess(int argc, char** argv) {
     // A pipe or socket whose reader went away answers EPIPE instead of
     // ending the game.
     signal(SIGPIPE, SIG_IGN);
+    // The user sees what matters; the detail prints with -verbose.
+    g_fVerboseOutput = false;
     MemoryManager::Init();
     ProcessProcessArguments();
+    rel_csol.Output("Molvane runner %d.%d.%d.%d (Linux)\n", MOLVANE_VERSION_MAJOR, MOLVANE_VERSION_MINOR,
+                    MOLVANE_VERSION_RELEASE, MOLVANE_VERSION_BUILD);
     SDL_InitSubSystem(SDL_INIT_EVENTS);
 }
 
@@ -341,6 +363,12 @@ void RunSteppedEventLoop(RunnerShell& shell) {
 }
 
 int RunnerMain(int argc, char** argv) {
+    if (UsageRequested(argc, argv)) {
+        PrintUsage(stdout, "runner");
+        return 0;
+    }
+    for (const std::string& name : UnknownSwitches(argc, argv))
+        fprintf(stderr, "runner: unknown switch %s (ignored; runner --help lists the switches)\n", name.c_str());
     RunnerPrepareProcess(argc, argv);
     // A recording played headless runs on the stepped clock: as fast as the
     // machine goes, the same way every time.
@@ -357,5 +385,6 @@ int RunnerMain(int argc, char** argv) {
         RunSteppedEventLoop(shell);
     else
         RunEventLoop(shell.delegate());
+    if (g_fGameRefused) return 1;
     return g_ReStart ? RestartRunner() : g_ReturnCode;
 }

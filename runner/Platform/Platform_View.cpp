@@ -216,7 +216,7 @@ void ZubGLView::StoreDrawableSize()
 void ZubGLView::setRenderSize(ViewSize size)
 {
     if (!m_context) {
-        dbg_csol.Output("Nil context detected ");
+        dbg_csol.Output("Nil context detected \n");
         return;
     }
     if (size == m_renderSize) return;
@@ -233,7 +233,7 @@ void ZubGLView::setRenderSize(ViewSize size)
     const ViewSize screen = MainScreenSize(m_frame);
     g_DisplayWidth = screen.width;
     g_DisplayHeight = screen.height;
-    dbg_csol.Output("!!!!########  rendersize=(%f,%f) - displayWidthHeight(%d,%d)", double(target.width),
+    dbg_csol.Output("!!!!########  rendersize=(%f,%f) - displayWidthHeight(%d,%d)\n", double(target.width),
                     double(target.height), g_DeviceWidth, g_DeviceHeight);
     m_primaryRenderTarget = std::make_unique<GLRenderTarget>(float(target.width), float(target.height));
 }

@@ -173,6 +173,8 @@ uint32_t FirstField(const std::vector<uint8_t>& bytes, uint32_t table) {
 std::vector<Corrupt> CorruptFiles() {
     const uint32_t beyond = 0x7FFFFF00;
     return {
+        {"empty file", true, [] { return std::vector<uint8_t>{}; }},
+        {"file without a header chunk", true, [] { return IosWriter().Finish(); }},
         {"header room count past the header", true,
          [] {
              IosWriter writer;

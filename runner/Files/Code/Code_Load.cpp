@@ -179,7 +179,7 @@ bool DebugList_Load(const WadChunk& chunk, int& count) {
 }
 
 bool DebugChunk(const WadChunk& chunk) {
-    rel_csol.Output("Process Chunk: %s   %d\n", chunk.tag, static_cast<int>(chunk.length));
+    dbg_csol.Output("Process Chunk: %s   %d\n", chunk.tag, static_cast<int>(chunk.length));
     if (chunk.length == 0) return true;
     const uint64_t payload = chunk.offset + 8;
     if (std::strcmp(chunk.tag, "DBGI") == 0) return DebugInfo_Load(chunk, payload);

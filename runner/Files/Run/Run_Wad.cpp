@@ -83,7 +83,7 @@ const WadTag g_WadTags[] = {
 const size_t g_WadTagCount = sizeof g_WadTags / sizeof g_WadTags[0];
 
 bool LoadGameData(uint8_t* file, uint64_t length) {
-    rel_csol.Output("initialise everything! %p, %u\n", static_cast<void*>(file), static_cast<unsigned>(length));
+    dbg_csol.Output("initialise everything! %p, %u\n", static_cast<void*>(file), static_cast<unsigned>(length));
     Sprite_Init();
     Path_Init();
     TimeLine_Init();

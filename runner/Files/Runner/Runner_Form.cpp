@@ -184,13 +184,13 @@ void ApplyCommon(const ZubHeaderInfo& header, const uint8_t* payload) {
 void LogTime(const char* label, time_t when) {
     tm parts{};
     gmtime_r(&when, &parts);
-    rel_csol.Output("%s - %d/%d/%d %d:%d:%d\n", label, parts.tm_mday, parts.tm_mon + 1, parts.tm_year + 1900,
+    dbg_csol.Output("%s - %d/%d/%d %d:%d:%d\n", label, parts.tm_mday, parts.tm_mon + 1, parts.tm_year + 1900,
                     parts.tm_hour, parts.tm_min, parts.tm_sec);
 }
 
 void LogBuild(const ZubHeaderInfo& header) {
     const uint8_t* m = header.md5;
-    rel_csol.Output("crc=%08lx md5=%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x\n",
+    dbg_csol.Output("crc=%08lx md5=%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x\n",
                     static_cast<unsigned long>(header.crc), m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8],
                     m[9], m[10], m[11], m[12], m[13], m[14], m[15]);
     const time_t written = static_cast<time_t>(header.buildTime);
@@ -198,7 +198,7 @@ void LogBuild(const ZubHeaderInfo& header) {
     LogTime("written", written);
     LogTime("now    ", now);
     const long diff = static_cast<long>(now - written);
-    rel_csol.Output("diff    - %d/%d/%d %d:%d:%d\n", 0, 0, static_cast<int>(diff / 86400), static_cast<int>(diff / 3600 % 24),
+    dbg_csol.Output("diff    - %d/%d/%d %d:%d:%d\n", 0, 0, static_cast<int>(diff / 86400), static_cast<int>(diff / 3600 % 24),
                     static_cast<int>(diff / 60 % 60), static_cast<int>(diff % 60));
 }
 
