@@ -65,7 +65,9 @@ TEST_F(Instance, IdMapAgreesWithAReferenceThroughGrowthAndRemovals) {
         std::erase(reference[gone->i_id], gone);
         Forget(gone);
         delete gone;
-        if (i % 97 == 0) ASSERT_TRUE(agrees()) << "after " << i + 1 << " removals";
+        if (i % 97 == 0) {
+            ASSERT_TRUE(agrees()) << "after " << i + 1 << " removals";
+        }
     }
     EXPECT_TRUE(agrees());
 }

@@ -47,10 +47,3 @@ void AddGestureFunctions() {}
 void ProcessNetworking() {}
 void TickDebugger() {}
 void Debug_RestartedTarget() {}
-
-int Command_Unzip(const char* archive, const char*, int, int, char*) {
-    dbg_csol.Output("Unable to open %s for decompression\n", archive);
-    return 0;
-}
-
-int Command_Unzip_Async(const char*, const char*) { return -1; }

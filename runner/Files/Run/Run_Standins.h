@@ -14,6 +14,7 @@
 #include "Files/Run/Run_Global.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_SaveGame.h"
+#include "Files/Run/Run_Zip.h"
 #include "Files/Sound/Sound_Audio.h"
 
 struct CInstance;
@@ -68,7 +69,3 @@ extern bool g_bWaitForDebuggerConnect;
 // Another game file queued to run; null for none.
 extern const char* g_pExecuteGame;
 
-// Zip extraction: the entry count of the archive, extracted below the
-// folder (0 when it cannot be opened); the asynchronous form's request id.
-int Command_Unzip(const char* archive, const char* folder, int maxNames, int nameStride, char* names);
-int Command_Unzip_Async(const char* archive, const char* folder);
