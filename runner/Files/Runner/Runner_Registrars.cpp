@@ -97,7 +97,6 @@ const BuiltinRow kDataStructureRows[] = {
 
 void InitDataStructuresFunctions() { RegisterBuiltins(kDataStructureRows, std::size(kDataStructureRows)); }
 
-void InitGameFunctions() {}
 void InitFileFunctions() {}
 void Init3DFunctions() {}
 void InitParticlesFunctions() {}
