@@ -6,24 +6,11 @@
 #include <cstdint>
 #include <unordered_set>
 
+#include "Files/Code/Code_Targets.h"
 #include "Files/Object/Object_Class.h"
 
 struct ZubObjectBase;
 
-// Special target values.
-enum : int32_t {
-    TARGET_SELF = -1,
-    TARGET_OTHER = -2,
-    TARGET_ALL = -3,
-    TARGET_NOONE = -4,
-    TARGET_GLOBAL = -5,
-    TARGET_WITH_SELF = -6,
-    TARGET_LOCAL = -7,
-    TARGET_NONE = -8,
-    TARGET_REFERENCE = -9,
-};
-// Object indices lie below, instance ids from here on.
-constexpr int32_t FIRST_INSTANCE_ID = 100000;
 
 // The handled list.
 void InitialiseHandledContainer();

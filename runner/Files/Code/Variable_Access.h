@@ -4,21 +4,12 @@
 
 #include <cstdint>
 
+#include "Files/Code/Code_Targets.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/RValue.h"
 
 struct CInstance;
 struct tagIConsole;
-
-// Special targets; 0 .. 99999 is an object index, 100000 and up an
-// instance id.
-enum : int {
-    TARGET_SELF = -1,
-    TARGET_OTHER = -2,
-    TARGET_ALL = -3,
-    TARGET_NOONE = -4,
-    TARGET_GLOBAL = -5,
-};
 
 // Set when a read found no instance for its target.
 extern bool g_fInstanceNotFound;

@@ -4,6 +4,7 @@
 
 #include "Files/Code/VM_Exec.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Function/Function_Sprite_Mask.h"
 #include "Files/Function/Function_TextureGroup.h"
 #include "Files/Runner/Runner_Register.h"
 
@@ -17,6 +18,15 @@ void F_RoomSetBackgroundColour(RValue& result, CInstance*, CInstance*, int, RVal
 }
 
 const BuiltinRow kResourceRows[] = {
+    {"sprite_get_bbox_mode", F_SpriteGetBboxMode, 1, true},
+    {"sprite_get_bbox_left", F_SpriteGetBboxLeft, 1, true},
+    {"sprite_get_bbox_right", F_SpriteGetBboxRight, 1, true},
+    {"sprite_get_bbox_top", F_SpriteGetBboxTop, 1, true},
+    {"sprite_get_bbox_bottom", F_SpriteGetBboxBottom, 1, true},
+    {"sprite_collision_mask", F_SpriteCollisionMask, 9, true},
+    {"sprite_set_offset", F_SpriteSetOffset, 3, true},
+    {"sprite_set_bbox_mode", F_SpriteSetBboxMode, 2, true},
+    {"sprite_set_bbox", F_SpriteSetBbox, 5, true},
     {"texture_is_ready", F_TextureIsReady, 1, true},
     {"texture_prefetch", F_TexturePrefetch, 1, true},
     {"texture_flush", F_TextureFlush, 1, true},

@@ -11,8 +11,7 @@
 class CDS_List;
 struct CObjectHox;
 
-// The first instance id; smaller targets are object indices.
-constexpr int TARGET_FIRST_ID = 100000;
+constexpr int TARGET_FIRST_ID = FIRST_INSTANCE_ID;
 
 // -1 nothing can match, 1 search the tree, 2 scan the lists. May enter the
 // target's instances into the trees for good.

@@ -162,7 +162,6 @@ const BuiltinRow kDataStructureRows[] = {
 
 void InitDataStructuresFunctions() { RegisterBuiltins(kDataStructureRows, std::size(kDataStructureRows)); }
 
-void InitGameFunctions() {}
 void Init3DFunctions() {}
 void InitParticlesFunctions() {}
 void InitPhysicsFunctions() {}

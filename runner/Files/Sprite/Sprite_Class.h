@@ -3,6 +3,7 @@
 // the sprite table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -92,6 +93,16 @@ enum : int32_t {
     COLLISION_KIND_PRECISE = 1,
     COLLISION_KIND_ROTATED_RECT = 2,
     COLLISION_KIND_SKELETON = 3,
+};
+
+// Bounding-box modes and the mask kinds masks are built from.
+enum : int32_t { BBOX_MODE_AUTOMATIC = 0, BBOX_MODE_FULL_IMAGE = 1, BBOX_MODE_MANUAL = 2 };
+enum : int32_t {
+    BBOX_KIND_PRECISE = 0,
+    BBOX_KIND_RECTANGULAR = 1,
+    BBOX_KIND_ELLIPSE = 2,
+    BBOX_KIND_DIAMOND = 3,
+    BBOX_KIND_SPINE = 4,
 };
 
 struct CSprite {
@@ -230,6 +241,30 @@ public:
     // The mask of a frame (modulo the mask count); null when there is none.
     const uint8_t* GetMaskData(int frame) const;
 
+    // Culling radius: the farthest frame corner from the origin, rounded up.
+    void ComputeCullRadius();
+    // Only in manual mode; a changed box rebuilds the transparency masks.
+    void SetBoundingBox(const tagZubRECT& rect);
+    // Modes 0 to 2 that differ from the current one; recomputes the box.
+    void SetBoundingBoxMode(int32_t mode);
+    // The culling radius and, unless manual, the box from the frames.
+    void ComputeBoundingBox();
+    // Sets mode and box and builds masks of a kind (tolerance already
+    // shifted into the alpha byte); sprites from the game data file keep
+    // their stored masks, box and mode.
+    void ComputeMask(bool separate, int32_t mode, const tagZubRECT& rect, int32_t kind, uint32_t tolerance);
+    // Transparency masks of the frame bitmaps for the current box.
+    void CreateMask();
+    // Forgets the masks built at run time.
+    void FreeMask();
+    // Fills one mask of the current box; ORs in previous when given.
+    void TMaskCreate(const std::vector<uint8_t>* previous, std::vector<uint8_t>& target, const CBitmap32* bitmap,
+                     int kind, uint32_t tolerance) const;
+    // Sets the bit of box pixel (x, y) when its byte lies inside the mask.
+    static void SetColMaskBit(int x, int y, int stride, uint8_t* bits, int size);
+    // Bytes of one mask of the current box (0 for an empty box).
+    std::size_t MaskBytes() const;
+
     // The box relative to the origin at a scale.
     tagZubRECT GetScaledBoundingBox(float xscale, float yscale) const;
 
@@ -266,6 +301,10 @@ public:
 float fwrap(float value, float divisor);
 // floor(imageIndex) mod count, made non-negative.
 int GetIndexFromImageIndex(float imageIndex, int count);
+
+// Flags every instance of the room whose collision sprite it is: boxes and
+// tree entries are rebuilt before the next query.
+void MarkInstancesAsDirty(int spriteIndex);
 
 // Number of slots of the sprite table.
 extern int32_t g_NumberOfSprites;

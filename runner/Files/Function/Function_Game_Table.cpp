@@ -1,0 +1,48 @@
+// The game built-ins: instances and collision queries, registered by
+// InitGameFunctions. Families not written yet join the table as they arrive.
+#include <iterator>
+
+#include "Files/Function/Function_Instance.h"
+#include "Files/Function/Function_Misc.h"
+#include "Files/Runner/Runner_Register.h"
+
+namespace {
+
+const BuiltinRow kGameRows[] = {
+    {"instance_find", F_InstanceFind, 2, false},
+    {"instance_exists", F_InstanceExists, 1, false},
+    {"instance_number", F_InstanceNumber, 1, false},
+    {"instance_nearest", F_InstanceNearest, 3, false},
+    {"instance_furthest", F_InstanceFurthest, 3, false},
+    {"instance_create_depth", F_InstanceCreateDepth, -1, false},
+    {"instance_create_layer", F_InstanceCreateLayer, -1, false},
+    {"instance_copy", F_InstanceCopy, 1, false},
+    {"instance_change", F_InstanceChange, 2, false},
+    {"instance_destroy", F_InstanceDestroy, -1, false},
+    {"position_destroy", F_PositionDestroy, 2, false},
+    {"position_change", F_PositionChange, 4, false},
+    {"instance_id_get", F_InstanceIdGet, 1, false},
+    {"place_free", F_PlaceFree, 2, false},
+    {"place_empty", F_PlaceEmpty, -1, false},
+    {"place_meeting", F_PlaceMeeting, 3, false},
+    {"instance_place", F_InstancePlace, 3, false},
+    {"instance_place_list", F_InstancePlaceList, 5, false},
+    {"instance_position", F_InstancePosition, 3, false},
+    {"instance_position_list", F_InstancePositionList, -1, false},
+    {"position_empty", F_PositionEmpty, 2, false},
+    {"position_meeting", F_PositionMeeting, 3, false},
+    {"collision_point", F_CollisionPoint, 5, false},
+    {"collision_point_list", F_CollisionPointList, 7, false},
+    {"collision_rectangle", F_CollisionRectangle, 7, false},
+    {"collision_rectangle_list", F_CollisionRectangleList, 9, false},
+    {"collision_circle", F_CollisionCircle, 6, false},
+    {"collision_circle_list", F_CollisionCircleList, 8, false},
+    {"collision_ellipse", F_CollisionEllipse, 7, false},
+    {"collision_ellipse_list", F_CollisionEllipseList, 9, false},
+    {"collision_line", F_CollisionLine, 7, false},
+    {"collision_line_list", F_CollisionLineList, 9, false},
+};
+
+}  // namespace
+
+void InitGameFunctions() { RegisterBuiltins(kGameRows, std::size(kGameRows)); }
