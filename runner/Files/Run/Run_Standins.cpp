@@ -52,7 +52,6 @@ void VectorShapeCache_Prune() {}
 void AddGestureFunctions() {}
 void Audio_Tick() {}
 void Audio_Quit() {}
-void ProcessNetworking() {}
 void TickDebugger() {}
 void Debug_RestartedTarget() {}
 

@@ -70,7 +70,6 @@ void ProcessMessages();
 void AddGestureFunctions();
 void Audio_Tick();
 void Audio_Quit();
-void ProcessNetworking();
 void TickDebugger();
 void Debug_RestartedTarget();
 extern bool g_bWaitForDebuggerConnect;

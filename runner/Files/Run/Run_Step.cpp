@@ -10,6 +10,7 @@
 #include "Files/Run/Run_Events.h"
 #include "Files/Run/Run_Main.h"
 #include "Files/Run/Run_Room.h"
+#include "Files/Networking/Networking_Server.h"
 #include "Files/Run/Run_Standins.h"
 #include "Files/Time/Time_Source.h"
 

@@ -102,7 +102,6 @@ void Init3DFunctions() {}
 void InitParticlesFunctions() {}
 void InitSoundFunctions() {}
 void InitPhysicsFunctions() {}
-void InitNetworkingFunctions() {}
 void InitMetroFunctions() {}
 void InitLayerFunctions() { CLayerManager::InitLayerFunctions(); }
 void InitMultiplayerFunctions() {}
