@@ -154,3 +154,41 @@ TEST_F(HttpBuiltins, GetFileReplacesTheFileOnlyOnSuccess) {
 }
 
 }  // namespace
+
+#include "TlsStub.h"
+
+namespace {
+
+const char kSecureReply[] = "HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: close\r\n\r\nsecure";
+
+TEST_F(HttpBuiltins, CertificatesAreVerified) {
+    const std::string certificate = m_root + "/stub.pem";
+    TlsStub tls(certificate, kSecureReply);
+    CallReal(F_HttpGet, {Str(tls.Url().c_str())});
+    std::vector<AsyncEvent> events = Wait(1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["status"], "-1") << "a certificate from an unknown authority is refused";
+
+    HTTPRequestHandler::getInstance()->SetExtraCAFile(certificate.c_str());
+    CallReal(F_HttpGet, {Str(tls.Url().c_str())});
+    events = Wait(1);
+    HTTPRequestHandler::getInstance()->SetExtraCAFile(nullptr);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["status"], "0") << events[0]["result"];
+    EXPECT_EQ(events[0]["result"], "secure");
+}
+
+TEST_F(HttpBuiltins, HttpsNeverFollowsARedirectToHttp) {
+    const std::string certificate = m_root + "/stub.pem";
+    TlsStub tls(certificate, "HTTP/1.1 302 Found\r\nLocation: " + stub.Url("/echo") +
+                                 "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    HTTPRequestHandler::getInstance()->SetExtraCAFile(certificate.c_str());
+    CallReal(F_HttpGet, {Str(tls.Url().c_str())});
+    const std::vector<AsyncEvent> events = Wait(1);
+    HTTPRequestHandler::getInstance()->SetExtraCAFile(nullptr);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["status"], "-1");
+    EXPECT_EQ(stub.LastHead(), "") << "the plain server was never asked";
+}
+
+}  // namespace
