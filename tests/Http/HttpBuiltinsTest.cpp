@@ -9,7 +9,7 @@
 #include "Files/Function/Function_Buffer.h"
 #include "Files/Function/Function_Http.h"
 #include "HttpStub.h"
-#include "Platform/HttpClient.h"
+#include "Files/Networking/Networking_Http.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "Files/Support/DS_Map.h"
 #include "Files/Support/DS_Native.h"
 #include "Files/Support/Support_Various.h"
-#include "Platform/HttpClient.h"
+#include "Files/Networking/Networking_Http.h"
 #include "Platform/MemoryManager.h"
 
 int32_t g_httpConnectTimeout = 60000;

@@ -1,5 +1,5 @@
 // The HTTP client on libcurl's multi interface, polled on the main thread.
-#include "Platform/HttpClient.h"
+#include "Files/Networking/Networking_Http.h"
 
 #include <curl/curl.h>
 
