@@ -223,6 +223,8 @@ TEST_F(Networking, FramedPacketsArriveWholeAsDataEvents) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["id"], std::to_string(client));
     EXPECT_EQ(events[0].payload, "pong");
+    EXPECT_EQ(events[0]["server"], "<missing>") << "only clients of a server name one";
+    EXPECT_EQ(events[0]["message_type"], "<missing>") << "only WebSocket messages carry a type";
 }
 
 TEST_F(Networking, TheWireCarriesTheLittleEndianHeader) {

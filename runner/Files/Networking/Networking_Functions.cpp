@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 
 #include "Files/Buffer/Buffer_Manager.h"
@@ -124,10 +125,35 @@ int ConnectNonBlocking(zubSocket* socket, const char* address, int port, bool ha
     return connected >= 0 ? socket->m_id : -1;
 }
 
-void AddRef(int32_t map, const char* key, int32_t buffer) {
-    RValue value{};
-    Buffer_SetRef(value, buffer);
-    F_DsMapAdd_Internal(map, key, &value);
+// One entry of a networking event's map: a number, a text, or a buffer
+// reference (buffer >= 0). Entries with skip set are left out.
+struct EventField {
+    const char* key;
+    double number = 0;
+    const char* text = nullptr;
+    int32_t buffer = -1;
+    bool skip = false;
+};
+
+// The map of a networking event, its keys in the order given; posted as
+// event 68 with the buffer attached when there is one.
+void PostNetworkEvent(std::initializer_list<EventField> fields, int32_t buffer) {
+    DS_AutoMutex lock;
+    const int32_t map = CreateDsMap(0);
+    for (const EventField& field : fields) {
+        if (field.skip) continue;
+        if (field.buffer >= 0) {
+            RValue value{};
+            Buffer_SetRef(value, field.buffer);
+            F_DsMapAdd_Internal(map, field.key, &value);
+        } else if (field.text != nullptr) {
+            AddToDsMap(map, field.key, field.text);
+        } else {
+            AddToDsMap(map, field.key, field.number);
+        }
+    }
+    if (buffer >= 0) CreateAsynEventWithDSMapAndBuffer(map, buffer, ASYNC_EVENT_NETWORKING);
+    else CreateAsynEventWithDSMap(map, ASYNC_EVENT_NETWORKING);
 }
 
 }  // namespace
@@ -142,38 +168,41 @@ void ThrowNetworkEvent(int id, const uint8_t* data, int size, int messageType) {
     IBuffer* payload = GetIBuffer(buffer);
     if (size > 0) memcpy(payload->m_pData, data, size_t(size));
     payload->m_UsedSize = size;
-    DS_AutoMutex dsLock;
-    const int32_t map = CreateDsMap(3, "type", double(network_type_data), nullptr, "id", double(id), nullptr, "size",
-                                    double(size), nullptr);
     SocketSlot* slot = UsedSlot(id);
-    if (slot != nullptr && slot->owner != nullptr) AddToDsMap(map, "server", double(slot->owner->m_id));
-    AddRef(map, "buffer", buffer);
+    const bool owned = slot != nullptr && slot->owner != nullptr;
     const zubSocket* socket = SocketOrListener(slot);
-    AddToDsMap(map, "ip", socket != nullptr ? socket->m_address : "");
-    AddToDsMap(map, "port", double(socket != nullptr ? socket->m_port : 0));
-    if (messageType != 0) AddToDsMap(map, "message_type", double(messageType));
-    CreateAsynEventWithDSMapAndBuffer(map, buffer, ASYNC_EVENT_NETWORKING);
+    PostNetworkEvent({{"type", double(network_type_data)},
+                      {"id", double(id)},
+                      {"size", double(size)},
+                      {"server", owned ? double(slot->owner->m_id) : 0.0, nullptr, -1, !owned},
+                      {"buffer", 0.0, nullptr, buffer},
+                      {"ip", 0.0, socket != nullptr ? socket->m_address : ""},
+                      {"port", double(socket != nullptr ? socket->m_port : 0)},
+                      {"message_type", double(messageType), nullptr, -1, messageType == 0}},
+                     buffer);
 }
 
 void ThrowConnectingSocketNetworkEvent(int serverId, int clientId, int port, int otherPort, const char* address,
                                        bool connected) {
-    DS_AutoMutex lock;
-    const int32_t map = CreateDsMap(
-        6, "type", double(connected ? network_type_connect : network_type_disconnect), nullptr, "id", double(serverId),
-        nullptr, "socket", double(clientId), nullptr, "port", double(port), nullptr, "other_port", double(otherPort),
-        nullptr, "ip", 0.0, address);
-    CreateAsynEventWithDSMap(map, ASYNC_EVENT_NETWORKING);
+    PostNetworkEvent({{"type", double(connected ? network_type_connect : network_type_disconnect)},
+                      {"id", double(serverId)},
+                      {"socket", double(clientId)},
+                      {"port", double(port)},
+                      {"other_port", double(otherPort)},
+                      {"ip", 0.0, address}},
+                     -1);
 }
 
 void ThrowNonBlockingConnectSocketNetworkEvent(int id, bool succeeded) {
-    SOCKET_AutoMutex socketLock;
-    DS_AutoMutex lock;
+    SOCKET_AutoMutex lock;
     const zubSocket* socket = SocketOrListener(UsedSlot(id));
-    const int32_t map = CreateDsMap(
-        6, "type", double(network_type_non_blocking_connect), nullptr, "socket", double(id), nullptr, "id", double(id),
-        nullptr, "succeeded", succeeded ? 1.0 : 0.0, nullptr, "ip", 0.0, socket != nullptr ? socket->m_address : "",
-        "port", double(socket != nullptr ? socket->m_port : 0), nullptr);
-    CreateAsynEventWithDSMap(map, ASYNC_EVENT_NETWORKING);
+    PostNetworkEvent({{"type", double(network_type_non_blocking_connect)},
+                      {"socket", double(id)},
+                      {"id", double(id)},
+                      {"succeeded", succeeded ? 1.0 : 0.0},
+                      {"ip", 0.0, socket != nullptr ? socket->m_address : ""},
+                      {"port", double(socket != nullptr ? socket->m_port : 0)}},
+                     -1);
 }
 
 void ProcessNetworking() {
