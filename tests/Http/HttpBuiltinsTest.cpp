@@ -192,3 +192,31 @@ TEST_F(HttpBuiltins, HttpsNeverFollowsARedirectToHttp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HttpBuiltins, HeaderLinesMustSplitIntoOneNameAndOneValue) {
+    const int32_t headers = CreateDsMap(2, "A", 0.0, "1", "B", 0.0, "2: 3");
+    CallReal(F_HttpRequest, {Str(stub.Url("/echo").c_str()), Str("GET"), Real(headers), Str("")});
+    ASSERT_EQ(Wait(1).size(), 1u);
+    EXPECT_NE(stub.LastHead().find("\r\nA: 1"), std::string::npos) << stub.LastHead();
+    EXPECT_EQ(stub.LastHead().find("\r\nB:"), std::string::npos) << stub.LastHead();
+    DestroyDsMap(headers, true);
+}
+
+TEST_F(HttpBuiltins, ResponseHeaderBlocksKeepTheFirstValueOfEachName) {
+    HttpRequestRecord* record = HttpCreateRequestRecord("http://127.0.0.1/", HttpStringRequestCallback, nullptr, nullptr);
+    const char body[] = "whole body";
+    HTTPRequestHandler::FinishHTTPRequest(reinterpret_cast<const uint8_t*>(body), true, 201,
+                                          "A: 1\r\n\r\nB: x: y\r\nno colon here\r\nA: 2\r\n", record->m_id,
+                                          int(sizeof body - 1), "http://127.0.0.1/final");
+    const int32_t map = HttpContextOf(record)->headersMap;
+    EXPECT_EQ(MapEntries(map), (std::map<std::string, std::string>{{"A", "1"}, {"B", "x: y"}}));
+    const std::vector<AsyncEvent> events = Wait(1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["result"], "whole body");
+    EXPECT_EQ(events[0]["http_status"], "201");
+    EXPECT_EQ(events[0]["url"], "http://127.0.0.1/final");
+}
+
+}  // namespace

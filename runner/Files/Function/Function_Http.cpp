@@ -173,7 +173,8 @@ void F_HttpRequest(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     IBuffer* buffer = nullptr;
     int bufferIndex = -1;
     int contentLength = -1;
-    if (!textBody) {
+    // An empty text is no body at all, not a buffer id.
+    if (args[3].Kind() != VALUE_STRING) {
         bufferIndex = ZubGetRef(args, 3, REF_BUFFER, 0, nullptr, true, true);
         buffer = GetIBuffer(bufferIndex);
         if (buffer != nullptr && buffer->m_UsedSize > 0) contentLength = buffer->m_UsedSize;
