@@ -341,6 +341,9 @@ TEST_F(Networking, BadIdsSizesAndArguments) {
         << "a size beyond the buffer sends nothing";
     EXPECT_EQ(CallReal(F_NETWORK_Send_Packet, {Real(socket), BufferRef(small), Real(-1)}), -1.0);
     EXPECT_EQ(CallReal(F_NETWORK_Send_Packet, {Real(1024), BufferRef(small), Real(1)}), -1.0);
+    const int udp = Socket(kUdp);
+    EXPECT_EQ(CallReal(F_NETWORK_Send_Broadcast, {Real(udp), Real(FreePort(SOCK_DGRAM)), BufferRef(small)}), -1.0)
+        << "no byte count, nothing read past the arguments";
 }
 
 }  // namespace

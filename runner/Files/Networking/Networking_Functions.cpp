@@ -406,14 +406,15 @@ NETWORK_BUILTIN(F_NETWORK_Send_UDP_Raw) {
     SendUdp(result, args, false, "network_send_udp_raw");
 }
 
+// Registered with three arguments but reads four: without the byte count
+// nothing is sent.
 NETWORK_BUILTIN(F_NETWORK_Send_Broadcast) {
-    (void)argc;
     SetReal(result, -1.0);
     StartSocketLayer();
     SOCKET_AutoMutex lock;
     const int id = ZubGetInt32(args, 0);
     const int port = ZubGetInt32(args, 1);
-    const int size = ZubGetInt32(args, 3);
+    const int size = argc > 3 ? ZubGetInt32(args, 3) : -1;
     IBuffer* buffer = GetIBuffer(ZubGetRef(args, 2, REF_BUFFER, 0, nullptr, true, true));
     if (buffer == nullptr) return ZubError("Illegal Buffer ID");
     zubSocket* socket = SocketOrListener(UsedSlot(id));
@@ -448,13 +449,12 @@ NETWORK_BUILTIN(F_NETWORK_Set_Timeout) {
 
 NETWORK_BUILTIN(F_NETWORK_Set_Config) {
     SetReal(result, 0.0);
+    if (argc < 1) return;
     const int option = ZubGetInt32(args, 0);
-    if (option == 0) {
-        g_network_connect_timeout = ZubGetInt32(args, 1);
-        return;
-    }
-    if (option == 1) {
-        g_network_async_connect = ZubGetBool(args, 1);
+    if (option == 0 || option == 1) {
+        if (argc < 2) return;
+        if (option == 0) g_network_connect_timeout = ZubGetInt32(args, 1);
+        else g_network_async_connect = ZubGetBool(args, 1);
         return;
     }
     if (option < 0 || option > 8) {
