@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "../BufferBuiltins/BuiltinCalls.h"
+#include "Files/Networking/Networking_Reliable.h"
 #include "Files/Networking/Networking_Server.h"
+#include "Files/Support/Support_Hash.h"
 
 void F_NETWORK_Create_Socket(RValue&, CInstance*, CInstance*, int, RValue*);
+void F_NETWORK_Create_Socket_Ext(RValue&, CInstance*, CInstance*, int, RValue*);
 void F_NETWORK_Create_Server(RValue&, CInstance*, CInstance*, int, RValue*);
 void F_NETWORK_Create_Server_Raw(RValue&, CInstance*, CInstance*, int, RValue*);
 void F_NETWORK_Connect(RValue&, CInstance*, CInstance*, int, RValue*);
@@ -313,6 +316,52 @@ TEST_F(Networking, DatagramsReachAServerWithTheirSender) {
     EXPECT_EQ(events[0].payload, "dgram") << "the header is taken off";
     EXPECT_EQ(events[0]["ip"], "127.0.0.1");
     EXPECT_EQ(CallText(F_NETWORK_Resolve, {Str("localhost")}), "127.0.0.1");
+}
+
+TEST_F(Networking, ReliablePacketsAreChecksummedAndDeliveredOnce) {
+    // A plain UDP receiver sees the packet as it goes on the wire.
+    const int receiver = socket(AF_INET6, SOCK_DGRAM, 0);
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_any;
+    bind(receiver, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(receiver, reinterpret_cast<sockaddr*>(&address), &length);
+    const int sender = Socket(kUdp);
+    Call(F_NETWORK_Set_Config, {Real(2), Real(sender)});
+    EXPECT_EQ(CallReal(F_NETWORK_Send_UDP, {Real(sender), Str("127.0.0.1"), Real(ntohs(address.sin6_port)),
+                                            BufferRef(Bytes("sure")), Real(4)}),
+              4.0);
+    char wire[64];
+    const ssize_t got = recv(receiver, wire, sizeof wire, 0);
+    close(receiver);
+    ASSERT_EQ(got, 16);
+    const std::string packet(wire, 16);
+    EXPECT_EQ(Word(packet, 4), 1u) << "reliable data";
+    EXPECT_EQ(Word(packet, 0), CalcCRC(packet.data() + 4, 12));
+    EXPECT_EQ(packet.substr(12), "sure");
+
+    const auto* bytes = reinterpret_cast<const uint8_t*>(packet.data());
+    int start = 0;
+    EXPECT_TRUE(RelyFilterIncomingPacket(5, bytes, 16, "10.0.0.1", 7, &start));
+    EXPECT_EQ(start, 12);
+    EXPECT_FALSE(RelyFilterIncomingPacket(5, bytes, 16, "10.0.0.1", 7, &start)) << "a second copy is dropped";
+    EXPECT_TRUE(RelyFilterIncomingPacket(5, bytes, 16, "10.0.0.2", 7, &start)) << "ids are per peer";
+    std::string damaged = packet;
+    damaged[13] ^= 1;
+    EXPECT_FALSE(RelyFilterIncomingPacket(6, reinterpret_cast<const uint8_t*>(damaged.data()), 16, "10.0.0.1", 7,
+                                          &start));
+
+    // Between two engine sockets the payload arrives as one data event.
+    const int port = FreePort(SOCK_DGRAM);
+    const int listener = int(CallReal(F_NETWORK_Create_Socket_Ext, {Real(kUdp), Real(port)}));
+    ASSERT_GE(listener, 0);
+    Call(F_NETWORK_Set_Config, {Real(2), Real(listener)});
+    Call(F_NETWORK_Send_UDP, {Real(sender), Str("127.0.0.1"), Real(port), BufferRef(Bytes("once")), Real(4)});
+    const std::vector<AsyncEvent> events = Pump(1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["id"], std::to_string(listener));
+    EXPECT_EQ(events[0].payload, "once");
 }
 
 TEST_F(Networking, BadIdsSizesAndArguments) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "Files/Networking/Networking_Reliable.h"
 #include "Files/Networking/Networking_Socket.h"
 #include "Platform/Console.h"
 
@@ -190,8 +191,10 @@ void zubSocket::ProcessUDP() {
         if (got < 1) return;
         snprintf(m_address, sizeof m_address, "%s", from.c_str());
         m_port = port;
+        int start = 0;
+        if (m_reliableUDP && !RelyFilterIncomingPacket(m_id, m_receive.data(), got, m_address, port, &start)) continue;
         bool delivered = false;
-        Unpack(m_receive.data(), got, [&](const uint8_t* unit, int size) {
+        Unpack(m_receive.data() + start, got - start, [&](const uint8_t* unit, int size) {
             delivered = true;
             SendDataToEvent(size, unit, 0);
         });

@@ -12,6 +12,7 @@
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_String.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Networking/Networking_Reliable.h"
 #include "Files/Networking/Networking_Server.h"
 #include "Files/Run/Run_Async.h"
 #include "Files/Support/DS_Core.h"
@@ -228,6 +229,7 @@ void ProcessNetworking() {
         if (IsStreamKind(socket->m_Type)) socket->ReadAndProcessDataStream(nullptr);
         else socket->ProcessUDP();
     }
+    RelyTick();
 }
 
 void PollServersOnly() {
@@ -238,6 +240,7 @@ void PollServersOnly() {
 
 void QuitNetworkingFunctions() {
     for (int id = 0; id < SOCKET_TABLE_SIZE; ++id) FreeSocket(id);
+    RelyReset();
 }
 
 #define NETWORK_BUILTIN(name) void name(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
@@ -393,6 +396,10 @@ void SendUdp(RValue& result, const RValue* args, bool framed, const char* name) 
     const uint8_t* bytes = SendBytes(args, 3, size, name);
     if (socket == nullptr || bytes == nullptr) return;
     if (IsStreamKind(socket->m_Type)) return dbg_csol.Output("%s() - can only send UDP on UDP sockets\n", name);
+    if (framed && socket->m_reliableUDP) {
+        SetReal(result, RelySendReliable(ZubGetInt32(args, 0), ZubGetString(args, 1), ZubGetInt32(args, 2), bytes, size));
+        return;
+    }
     SetReal(result, socket->SendUDPPacket(ZubGetString(args, 1), ZubGetInt32(args, 2), bytes, size, framed));
 }
 
