@@ -81,6 +81,12 @@ TEST_F(BufferBuiltins, ArgumentErrors) {
          "Illegal size passed to buffer_set_used_size -2"},
         {[] { Call(F_BUFFER_Compress, {Real(3), Real(0), Real(-1)}); },
          "Error in buffer_compress(): Illegal Buffer Index"},
+        {[] { Call(F_BUFFER_Create_From_Vertex_Buffer, {Real(40), Real(buffer_fixed), Real(1)}); },
+         "buffer_create_from_vertex_buffer: Specified vertex buffer doesn't exist."},
+        {[=] {
+             Call(F_BUFFER_Copy_From_Vertex_Buffer, {Real(40), Real(0), Real(1), BufferRef(fixed), Real(0)});
+         },
+         "buffer_copy_from_vertex_buffer: Illegal Vertex Buffer Index"},
     };
     for (const Case& c : cases) EXPECT_EQ(RaisedMessage(c.call), c.message);
 }
@@ -263,6 +269,31 @@ TEST_F(BufferBuiltins, PendingLoadKeepsItsBufferAlive) {
     EXPECT_EQ(Used(target), "loaded");
     Call(F_BUFFER_Delete, {BufferRef(target)});
     EXPECT_EQ(GetIBuffer(target), nullptr);
+}
+
+TEST_F(BufferBuiltins, LoadGroupsReadTheGroupFolderAndRefuseBundleFiles) {
+    WriteText(m_save + "slot2/a", "first");
+    WriteText(m_save + "b", "bare name");
+    const int a = Create(0, buffer_grow, 1);
+    const int b = Create(0, buffer_grow, 1);
+    Call(F_BUFFER_Async_Group_Begin, {Str("slot2")});
+    Call(F_BUFFER_Load_Async, {BufferRef(a), Str("a"), Real(0), Real(-1)});
+    Call(F_BUFFER_Load_Async, {BufferRef(b), Str("b"), Real(0), Real(-1)});
+    ASSERT_GE(CallReal(F_BUFFER_Async_Group_End, {}), 0);
+    const std::vector<AsyncEvent> events = RunAsyncOnce();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["status"], "1");
+    EXPECT_EQ(Used(a), "first");
+    EXPECT_EQ(Used(b), "bare name") << "a file missing from the group folder is read by its own name";
+
+    WriteText(m_game + "shipped", "bundle");
+    Call(F_BUFFER_Async_Group_Begin, {Str("slot3")});
+    Call(F_BUFFER_Load_Async, {BufferRef(a), Str("shipped"), Real(0), Real(-1)});
+    Call(F_BUFFER_Load_Async, {BufferRef(b), Str("b"), Real(0), Real(-1)});
+    EXPECT_EQ(RaisedMessage([] { Call(F_BUFFER_Async_Group_End, {}); }),
+              "Do not mix buffer loads from bundle and savedata in one group.");
+    EXPECT_FALSE(IsInBufferGroupOperation());
+    EXPECT_EQ(GetIBuffer(a)->m_RefCount, 0) << "the refused loads let their buffers go";
 }
 
 TEST_F(BufferBuiltins, FailedLoadCompletesWithStatusZero) {

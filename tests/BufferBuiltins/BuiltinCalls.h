@@ -103,6 +103,7 @@ inline std::string RaisedMessage(const std::function<void()>& action) {
 struct AsyncEvent {
     int number;
     std::map<std::string, std::string> values;
+    std::string payload;  // the used bytes of the buffer under "buffer"
     std::string operator[](const std::string& key) const {
         auto found = values.find(key);
         return found == values.end() ? "<missing>" : found->second;
@@ -111,9 +112,22 @@ struct AsyncEvent {
 
 inline std::string ValueText(const RValue& value) {
     if (value.Kind() == VALUE_STRING) return value.pRefString->get();
+    if (value.Kind() == VALUE_REF) return "ref " + std::to_string(value.v32);
     char text[64];
     snprintf(text, sizeof text, "%.17g", REAL_RValue_Ex(&value));
     return text;
+}
+
+// The used bytes of the buffer a map holds under "buffer".
+inline std::string MapPayload(int32_t index) {
+    CDS_Map* map = GetDsMap(index);
+    if (map == nullptr) return "";
+    RValue key = Str("buffer");
+    MapStore* entry = map->Find(&key);
+    FREE_RValue(&key);
+    if (entry == nullptr || entry->v.Kind() != VALUE_REF) return "";
+    const IBuffer* buffer = GetIBuffer(entry->v.v32);
+    return buffer == nullptr ? "" : std::string(reinterpret_cast<const char*>(buffer->m_pData), size_t(buffer->m_UsedSize));
 }
 
 inline std::map<std::string, std::string> MapEntries(int32_t index) {
@@ -140,7 +154,7 @@ inline std::vector<AsyncEvent> RunAsyncOnce() {
                 }
             int32_t map = -1;
             const int number = record->m_pProcess != nullptr ? record->m_pProcess(record, record->m_pData, &map) : 0;
-            if (number >= 60) events.push_back({number, MapEntries(map)});
+            if (number >= 60) events.push_back({number, MapEntries(map), MapPayload(map)});
             if (map >= 0) DestroyDsMap(map, true);
             if (record->m_pCleanup != nullptr) record->m_pCleanup(record);
             delete record;

@@ -30,8 +30,10 @@ protected:
 
 TEST_F(FileBuiltins, ThirtyOneHandlesPerTableAndTheTablesAreIndependent) {
     for (int i = 1; i <= 31; ++i) ASSERT_EQ(Open(F_FileTextOpenWrite, "t" + std::to_string(i)), i);
-    EXPECT_EQ(RaisedMessage([] { Open(F_FileTextOpenWrite, "one-more"); }),
+    WriteText(m_save + "kept.txt", "kept");
+    EXPECT_EQ(RaisedMessage([] { Open(F_FileTextOpenWrite, "kept.txt"); }),
               "Cannot open another file (maximum exceeded).");
+    EXPECT_EQ(ReadText(m_save + "kept.txt"), "kept") << "a refused open leaves the file alone";
     EXPECT_EQ(CallReal(F_FileBinOpen, {Str("b"), Real(1)}), 1.0) << "the binary table is separate";
     Call(F_FileTextClose, {Real(7)});
     EXPECT_EQ(Open(F_FileTextOpenWrite, "again"), 7.0) << "the lowest closed handle is reused";
@@ -60,6 +62,16 @@ TEST_F(FileBuiltins, TextReadingByStringLineAndNumber) {
     EXPECT_EQ(CallText(F_FileTextReadln, {Real(handle)}), "");
     EXPECT_EQ(RaisedMessage([=] { Call(F_FileTextWriteln, {Real(handle)}); }), "File not opened for writing.");
     EXPECT_EQ(Open(F_FileTextOpenRead, "missing.txt"), -1.0);
+}
+
+TEST_F(FileBuiltins, TextFromAStringIsReadOnly) {
+    const double handle = CallReal(F_FileTextOpenFromString, {Str("one\ntwo")});
+    ASSERT_GT(handle, 0);
+    EXPECT_EQ(CallText(F_FileTextReadString, {Real(handle)}), "one");
+    Call(F_FileTextReadln, {Real(handle)});
+    EXPECT_EQ(CallText(F_FileTextReadString, {Real(handle)}), "two");
+    EXPECT_EQ(CallReal(F_FileTextClose, {Real(handle)}), 0.0) << "nothing is written back";
+    EXPECT_EQ(CallReal(F_FileTextOpenFromString, {Real(5)}), -1.0);
 }
 
 TEST_F(FileBuiltins, TheSaveAreaWinsOverTheBundleAndAppendCopiesTheBundleFile) {

@@ -9,7 +9,7 @@
 #include "Files/Function/Function_Buffer.h"
 #include "Files/Function/Function_Http.h"
 #include "HttpStub.h"
-#include "Platform/HttpClient.h"
+#include "Files/Networking/Networking_Http.h"
 
 namespace {
 
@@ -151,6 +151,72 @@ TEST_F(HttpBuiltins, GetFileReplacesTheFileOnlyOnSuccess) {
     EXPECT_EQ(events[0]["status"], "0");
     EXPECT_EQ(events[0]["result"], m_save + "dl/page.txt");
     EXPECT_EQ(ReadText(m_save + "dl/page.txt"), "GET ");
+}
+
+}  // namespace
+
+#include "TlsStub.h"
+
+namespace {
+
+const char kSecureReply[] = "HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: close\r\n\r\nsecure";
+
+TEST_F(HttpBuiltins, CertificatesAreVerified) {
+    const std::string certificate = m_root + "/stub.pem";
+    TlsStub tls(certificate, kSecureReply);
+    CallReal(F_HttpGet, {Str(tls.Url().c_str())});
+    std::vector<AsyncEvent> events = Wait(1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["status"], "-1") << "a certificate from an unknown authority is refused";
+
+    HTTPRequestHandler::getInstance()->SetExtraCAFile(certificate.c_str());
+    CallReal(F_HttpGet, {Str(tls.Url().c_str())});
+    events = Wait(1);
+    HTTPRequestHandler::getInstance()->SetExtraCAFile(nullptr);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["status"], "0") << events[0]["result"];
+    EXPECT_EQ(events[0]["result"], "secure");
+}
+
+TEST_F(HttpBuiltins, HttpsNeverFollowsARedirectToHttp) {
+    const std::string certificate = m_root + "/stub.pem";
+    TlsStub tls(certificate, "HTTP/1.1 302 Found\r\nLocation: " + stub.Url("/echo") +
+                                 "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    HTTPRequestHandler::getInstance()->SetExtraCAFile(certificate.c_str());
+    CallReal(F_HttpGet, {Str(tls.Url().c_str())});
+    const std::vector<AsyncEvent> events = Wait(1);
+    HTTPRequestHandler::getInstance()->SetExtraCAFile(nullptr);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["status"], "-1");
+    EXPECT_EQ(stub.LastHead(), "") << "the plain server was never asked";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HttpBuiltins, HeaderLinesMustSplitIntoOneNameAndOneValue) {
+    const int32_t headers = CreateDsMap(2, "A", 0.0, "1", "B", 0.0, "2: 3");
+    CallReal(F_HttpRequest, {Str(stub.Url("/echo").c_str()), Str("GET"), Real(headers), Str("")});
+    ASSERT_EQ(Wait(1).size(), 1u);
+    EXPECT_NE(stub.LastHead().find("\r\nA: 1"), std::string::npos) << stub.LastHead();
+    EXPECT_EQ(stub.LastHead().find("\r\nB:"), std::string::npos) << stub.LastHead();
+    DestroyDsMap(headers, true);
+}
+
+TEST_F(HttpBuiltins, ResponseHeaderBlocksKeepTheFirstValueOfEachName) {
+    HttpRequestRecord* record = HttpCreateRequestRecord("http://127.0.0.1/", HttpStringRequestCallback, nullptr, nullptr);
+    const char body[] = "whole body";
+    HTTPRequestHandler::FinishHTTPRequest(reinterpret_cast<const uint8_t*>(body), true, 201,
+                                          "A: 1\r\n\r\nB: x: y\r\nno colon here\r\nA: 2\r\n", record->m_id,
+                                          int(sizeof body - 1), "http://127.0.0.1/final");
+    const int32_t map = HttpContextOf(record)->headersMap;
+    EXPECT_EQ(MapEntries(map), (std::map<std::string, std::string>{{"A", "1"}, {"B", "x: y"}}));
+    const std::vector<AsyncEvent> events = Wait(1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["result"], "whole body");
+    EXPECT_EQ(events[0]["http_status"], "201");
+    EXPECT_EQ(events[0]["url"], "http://127.0.0.1/final");
 }
 
 }  // namespace

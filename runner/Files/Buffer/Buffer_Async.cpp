@@ -110,8 +110,7 @@ IBuffer* CheckedBuffer(int index) {
     return buffer;
 }
 
-// True (with the error raised) when a group of several loads names a file
-// that exists in the bundle.
+// True when a group of several loads names a file that exists in the bundle.
 bool MixesBundleLoads(const std::vector<SAsyncBuffer>& list) {
     if (list.size() < 2) return false;
     bool found = false;
@@ -123,7 +122,6 @@ bool MixesBundleLoads(const std::vector<SAsyncBuffer>& list) {
         }
     }
     dbg_csol.Output("LOAD: numFiles %d, numBundleFiles %d\n", int(list.size()), found ? 1 : 0);
-    if (found) ZubError("Do not mix buffer loads from bundle and savedata in one group.");
     return found;
 }
 
@@ -138,7 +136,9 @@ int KickAsyncBuffer(bool isSave, std::vector<SAsyncBuffer> list, const char* nam
         s_queuedLoads.clear();
     }
     if (!isSave && MixesBundleLoads(list)) {
+        // The refused loads let their buffers go before the error is raised.
         ReleaseLoadBuffers(list);
+        ZubError("Do not mix buffer loads from bundle and savedata in one group.");
         return -1;
     }
     auto* context = new ASYNC_SAVE_LOAD_REQ_CONTEXT();
@@ -248,11 +248,16 @@ int BufferAsyncGroupEnd() {
         return -1;
     }
     std::vector<SAsyncBuffer> list = std::move(isSave ? s_queuedSaves : s_queuedLoads);
-    const int id = KickAsyncBuffer(isSave, std::move(list), s_groupName.c_str(), true, nullptr, nullptr, true);
-    g_AccountId = -1;
-    s_groupName.clear();
-    s_groupOpen = false;
-    return id;
+    const std::string name = s_groupName;
+    // The group closes whatever the request's fate, a raised error included.
+    struct CloseGroup {
+        ~CloseGroup() {
+            g_AccountId = -1;
+            s_groupName.clear();
+            s_groupOpen = false;
+        }
+    } close;
+    return KickAsyncBuffer(isSave, std::move(list), name.c_str(), true, nullptr, nullptr, true);
 }
 
 int BufferAsyncGroupOption(const char* option, const RValue* value) {

@@ -95,14 +95,15 @@ void ForceFoldersOf(const std::string& path) {
     ZubFree(folder);
 }
 
-// The lowest closed handle; 0 (with the error raised) when all are open.
+// The lowest closed handle; 0 when all are open.
 template <typename Open>
 int FreeHandle(Open isOpen) {
     for (int handle = 1; handle < FILE_HANDLES; ++handle)
         if (!isOpen(handle)) return handle;
-    ZubError("Cannot open another file (maximum exceeded).");
     return 0;
 }
+
+void RaiseHandlesExhausted() { ZubError("Cannot open another file (maximum exceeded)."); }
 
 void CloseBinEntry(BinFile& entry) {
     if (entry.file != nullptr && entry.mode >= BIN_READ && entry.mode <= BIN_READ_WRITE) LoadSave::fclose(entry.file);
@@ -132,7 +133,12 @@ _ZubFILE* TextFileFor(const RValue* args, int32_t status) {
 int OpenText(const std::string& name, _ZubFILE* file, int32_t status) {
     const int handle = FreeHandle([](int h) { return filestatus[h] != TEXT_CLOSED; });
     if (handle == 0) {
-        if (file != nullptr) LoadSave::fclose(file);
+        // Freed without writing back: a refused open never touches the file.
+        if (file != nullptr) {
+            file->m_bWritable = false;
+            LoadSave::fclose(file);
+        }
+        RaiseHandlesExhausted();
         return -1;
     }
     textfiles[handle].name = name;
@@ -239,7 +245,7 @@ void F_FileBinOpen(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const char* name = ZubGetString(args, 0);
     const int mode = ZubGetInt32(args, 1);
     const int handle = FreeHandle([](int h) { return bfilestatus[h] != 0; });
-    if (handle == 0) return;
+    if (handle == 0) return RaiseHandlesExhausted();
     BinFile& entry = binfiles[handle];
     CloseBinEntry(entry);
     entry.name = ExistingPath(name, true);

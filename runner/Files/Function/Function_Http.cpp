@@ -17,7 +17,7 @@
 #include "Files/Support/DS_Map.h"
 #include "Files/Support/DS_Native.h"
 #include "Files/Support/Support_Various.h"
-#include "Platform/HttpClient.h"
+#include "Files/Networking/Networking_Http.h"
 #include "Platform/MemoryManager.h"
 
 int32_t g_httpConnectTimeout = 60000;
@@ -38,7 +38,7 @@ bool IsHttpUrl(const char* url) {
     return url != nullptr && (strncmp(url, "http://", 7) == 0 || strncmp(url, "https://", 8) == 0);
 }
 
-int StatusOf(const HTTP_REQ_CONTEXT* context) { return context->success ? 0 : -1; }
+int StatusOf(const HttpRequestState* context) { return context->success ? 0 : -1; }
 
 void FreeText(void* text) { ZubFree(text); }
 
@@ -99,7 +99,7 @@ int LoadSave::HTTP_Request(const char* url, const char* method, const char* head
 }
 
 int HttpStringRequestCallback(HttpRequestRecord* record, void*, int32_t* asyncLoad) {
-    const HTTP_REQ_CONTEXT* context = HttpContextOf(record);
+    const HttpRequestState* context = HttpContextOf(record);
     const std::string text(reinterpret_cast<const char*>(context->data.data()),
                            std::min<size_t>(size_t(std::max(record->m_received, 0)), context->data.size()));
     *asyncLoad = CreateDsMap(6, "id", double(record->m_id), nullptr, "url", 0.0, context->url.c_str(), "result", 0.0,
@@ -109,7 +109,7 @@ int HttpStringRequestCallback(HttpRequestRecord* record, void*, int32_t* asyncLo
 }
 
 int HttpBufferRequestCallback(HttpRequestRecord* record, void*, int32_t* asyncLoad) {
-    const HTTP_REQ_CONTEXT* context = HttpContextOf(record);
+    const HttpRequestState* context = HttpContextOf(record);
     const int index = int(BufferIndexOf(context->userData));
     IBuffer* buffer = GetIBuffer(index);
     int position = 0;
@@ -128,7 +128,7 @@ int HttpBufferRequestCallback(HttpRequestRecord* record, void*, int32_t* asyncLo
 }
 
 int HttpGetFileCallback(HttpRequestRecord* record, void*, int32_t* asyncLoad) {
-    const HTTP_REQ_CONTEXT* context = HttpContextOf(record);
+    const HttpRequestState* context = HttpContextOf(record);
     const auto* path = static_cast<const char*>(context->userData);
     // Only a successful reply replaces the file (written whole, atomically).
     const bool replied = context->success && context->statusCode >= 200 && context->statusCode < 300;
@@ -173,7 +173,8 @@ void F_HttpRequest(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     IBuffer* buffer = nullptr;
     int bufferIndex = -1;
     int contentLength = -1;
-    if (!textBody) {
+    // An empty text is no body at all, not a buffer id.
+    if (args[3].Kind() != VALUE_STRING) {
         bufferIndex = ZubGetRef(args, 3, REF_BUFFER, 0, nullptr, true, true);
         buffer = GetIBuffer(bufferIndex);
         if (buffer != nullptr && buffer->m_UsedSize > 0) contentLength = buffer->m_UsedSize;

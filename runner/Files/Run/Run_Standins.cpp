@@ -44,6 +44,5 @@ void ParticleSystem_UpdateAll() {}
 void VectorShapeCache_Prune() {}
 
 void AddGestureFunctions() {}
-void ProcessNetworking() {}
 void TickDebugger() {}
 void Debug_RestartedTarget() {}

@@ -62,7 +62,6 @@ float Display_GetRefreshRate();
 void ProcessMessages();
 // Gesture built-ins: none yet.
 void AddGestureFunctions();
-void ProcessNetworking();
 void TickDebugger();
 void Debug_RestartedTarget();
 extern bool g_bWaitForDebuggerConnect;

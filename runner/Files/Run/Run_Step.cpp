@@ -11,6 +11,7 @@
 #include "Files/Run/Run_Handle_Collision.h"
 #include "Files/Run/Run_Main.h"
 #include "Files/Run/Run_Room.h"
+#include "Files/Networking/Networking_Server.h"
 #include "Files/Run/Run_Standins.h"
 #include "Files/Time/Time_Source.h"
 

@@ -29,6 +29,7 @@
 #include "Files/IO/IO_Input.h"
 #include "Files/IO/RomDisk.h"
 #include "Files/Instance/Instance_Class.h"
+#include "Files/Networking/Networking_Server.h"
 #include "Files/Object/Object_Lists.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Option/Option_Main.h"
@@ -392,6 +393,7 @@ void SecondPass() {
 
 void FinaliseModules() {
     QuitZarnFunctions();
+    QuitNetworkingFunctions();
     FINALIZE_Score();
     FINALIZE_Code_Constant();
     FINALIZE_Code_Function();

@@ -165,7 +165,6 @@ void InitDataStructuresFunctions() { RegisterBuiltins(kDataStructureRows, std::s
 void Init3DFunctions() {}
 void InitParticlesFunctions() {}
 void InitPhysicsFunctions() {}
-void InitNetworkingFunctions() {}
 void InitMetroFunctions() {}
 void InitLayerFunctions() { CLayerManager::InitLayerFunctions(); }
 void InitMultiplayerFunctions() {}

@@ -1,5 +1,5 @@
 // The HTTP client on libcurl's multi interface, polled on the main thread.
-#include "Platform/HttpClient.h"
+#include "Files/Networking/Networking_Http.h"
 
 #include <curl/curl.h>
 
@@ -33,7 +33,7 @@ void ForEachRecordWithId(int id, Visit visit) {
 }
 
 void FreeContext(HttpRequestRecord* record) {
-    HTTP_REQ_CONTEXT* context = HttpContextOf(record);
+    HttpRequestState* context = HttpContextOf(record);
     if (context->freeUserData != nullptr) context->freeUserData(context->userData);
     if (context->headersMap >= 0) DestroyDsMap(context->headersMap, true);
     delete context;
@@ -42,7 +42,7 @@ void FreeContext(HttpRequestRecord* record) {
 
 // Fills the headers map from "name: value" lines; the first value of a name
 // wins, lines without ": " are skipped.
-void SetResponseHeaders(HTTP_REQ_CONTEXT* context, const char* text) {
+void SetResponseHeaders(HttpRequestState* context, const char* text) {
     if (text == nullptr) return;
     if (GetDsMap(context->headersMap) == nullptr) {
         dbg_csol.Output("Unable to find ResponseHeaders map\n");
@@ -116,7 +116,7 @@ size_t WriteHeader(char* bytes, size_t size, size_t count, void* user) {
 
 HttpRequestRecord* HttpCreateRequestRecord(const char* url, HttpProcessCallback callback, void* userData,
                                            void (*freeUserData)(void*)) {
-    auto* context = new HTTP_REQ_CONTEXT();
+    auto* context = new HttpRequestState();
     context->url = url != nullptr ? url : "";
     context->userData = userData;
     context->freeUserData = freeUserData;
@@ -131,7 +131,7 @@ HttpRequestRecord* HttpCreateRequestRecord(const char* url, HttpProcessCallback 
     return record;
 }
 
-HTTP_REQ_CONTEXT* HttpContextOf(HttpRequestRecord* record) { return static_cast<HTTP_REQ_CONTEXT*>(record->m_pData); }
+HttpRequestState* HttpContextOf(HttpRequestRecord* record) { return static_cast<HttpRequestState*>(record->m_pData); }
 
 HTTPRequestHandler* HTTPRequestHandler::getInstance() {
     static HTTPRequestHandler* handler = new HTTPRequestHandler();
@@ -256,7 +256,7 @@ void HTTPRequestHandler::Poll() {
 void HTTPRequestHandler::FinishHTTPRequest(const uint8_t* data, bool success, int statusCode, const char* headerText,
                                            int id, int length, const char* url) {
     ForEachRecordWithId(id, [&](HttpRequestRecord* record) {
-        HTTP_REQ_CONTEXT* context = HttpContextOf(record);
+        HttpRequestState* context = HttpContextOf(record);
         record->m_status = HTTP_STATUS_COMPLETE;
         context->success = success;
         context->statusCode = statusCode;

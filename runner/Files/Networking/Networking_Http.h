@@ -9,8 +9,8 @@
 
 #include "Files/Run/Run_Events.h"
 
-// The pending request record's own data (the record's m_pData).
-struct HTTP_REQ_CONTEXT {
+// The pending HTTP request's own data (the async record's m_pData).
+struct HttpRequestState {
     std::vector<uint8_t> data;  // the response body, or the error text on failure
     bool success = false;
     int32_t statusCode = 200;
@@ -27,7 +27,7 @@ constexpr int64_t HTTP_MAX_RESPONSE_BYTES = 64 * 1024 * 1024;
 // into the async list; returns it (its id is m_id).
 HttpRequestRecord* HttpCreateRequestRecord(const char* url, HttpProcessCallback callback, void* userData,
                                            void (*freeUserData)(void*));
-HTTP_REQ_CONTEXT* HttpContextOf(HttpRequestRecord* record);
+HttpRequestState* HttpContextOf(HttpRequestRecord* record);
 
 class HTTPRequestHandler {
 public:
