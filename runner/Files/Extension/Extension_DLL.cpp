@@ -83,10 +83,13 @@ R CallMixed(void* fn, int argc, const int32_t* isText, const double* numbers, co
     }
 }
 
+template <size_t>
+using Real = double;
+
 // Calls fn with N doubles.
 template <typename R, size_t... I>
 R CallReals(void* fn, const double* numbers, std::index_sequence<I...>) {
-    return reinterpret_cast<R (*)(decltype(numbers[I])...)>(fn)(numbers[I]...);
+    return reinterpret_cast<R (*)(Real<I>...)>(fn)(numbers[I]...);
 }
 
 template <typename R, size_t N = kDllMaxArgs>
