@@ -11,6 +11,8 @@
 #include "Files/Extension/Extension_DLL.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/Extension/Extension_Package.h"
+#include "Files/Function/Function_Event.h"
+#include "Files/Function/Function_Misc.h"
 #include "Files/Runner/Runner_Main.h"
 #include "Platform/Console.h"
 #include "Platform/Platform_Paths.h"
@@ -344,6 +346,35 @@ TEST_F(Extensions, RegisterCallbacksGetsTheFourEntryPoints) {
     Fixture<int>("g_callbacksRegistered") = 0;
     DLL_Define(library, path.c_str(), "fix_RegisterCallbacks", DLL_CALL_CDECL, 4, nullptr, false);
     EXPECT_EQ(Fixture<int>("g_callbacksRegistered"), 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Extensions, ExternalDefineCallAndFreeUseTheInstallFolder) {
+    ZubRValue index = Str("none");
+    std::vector<ZubRValue> define = {Str(kFixture), Str("fix_add2"), 0, 0, 2, 0, 0};
+    F_ExternalDefine(index, nullptr, nullptr, static_cast<int>(define.size()), define.data());
+    ASSERT_EQ(index.kind, VALUE_REAL);
+    ASSERT_GE(index.val, 0.0);
+    std::vector<ZubRValue> call = {index, 3, 4};
+    ZubRValue sum;
+    F_ExternalCall(sum, nullptr, nullptr, 3, call.data());
+    EXPECT_EQ(sum.val, 7.0);
+
+    std::vector<ZubRValue> escape = {Str("../tests/libext_fixture.so"), Str("fix_add2"), 0, 0, 2, 0, 0};
+    EXPECT_EQ(ErrorOf([&] {
+                  ZubRValue result;
+                  F_ExternalDefine(result, nullptr, nullptr, static_cast<int>(escape.size()), escape.data());
+              }),
+              "Error defining an external function.");
+
+    std::vector<ZubRValue> name = {Str(kFixture)};
+    ZubRValue ignored;
+    F_ExternalFree(ignored, nullptr, nullptr, 1, name.data());
+    F_ExternalCall(sum, nullptr, nullptr, 3, call.data());
+    EXPECT_EQ(sum.val, 0.0) << "a freed library's functions answer 0";
 }
 
 }  // namespace

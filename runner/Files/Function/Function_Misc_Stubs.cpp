@@ -17,7 +17,6 @@ void SetPointer(RValue& result, void* pointer) {
 
 void F_EventPerformAsync(RValue&, CInstance*, CInstance*, int, RValue*) {}
 
-void F_ExternalFree(RValue&, CInstance*, CInstance*, int, RValue*) {}
 
 void F_WindowHandle(RValue& result, CInstance*, CInstance*, int, RValue*) { SetPointer(result, nullptr); }
 
