@@ -126,7 +126,10 @@ void CallNative(const DLL_RFunction& record, int argc, RValue* args, RValue& res
     const char* texts[kDllMaxArgs + 1] = {};
     for (int i = 0; i < argc && i < kDllMaxArgs; ++i) {
         const uint32_t kind = args[i].Kind();
-        if (IsNumberKind(kind)) numbers[i] = ZubGetReal(args, i);
+        if (kind == VALUE_REAL)
+            numbers[i] = args[i].val;
+        else if (IsNumberKind(kind))
+            numbers[i] = ZubGetReal(args, i);
         if (kind == VALUE_STRING) texts[i] = args[i].pRefString != nullptr ? args[i].pRefString->get() : nullptr;
         if (kind == VALUE_PTR) texts[i] = static_cast<const char*>(args[i].ptr);
     }
