@@ -378,3 +378,13 @@ TEST_F(Extensions, ExternalDefineCallAndFreeUseTheInstallFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExtensionSelectors, ArgumentCountShapesTheSelector) {
+    EXPECT_EQ(CallExtensionFunction("name", 3), "name:Arg1:Arg2:");
+    EXPECT_EQ(CallExtensionFunction("name", 1), "name:");
+    EXPECT_EQ(CallExtensionFunction("name", 0), "name");
+}
+
+}  // namespace

@@ -227,6 +227,13 @@ void Ext_Call(CInstance* self, CInstance* other, int id, int argc, RValue* args,
     if (const ExtensionFunction* function = Function(id)) function->handler(result, self, other, argc, args);
 }
 
+std::string CallExtensionFunction(const char* name, int count) {
+    std::string selector = name != nullptr ? name : "";
+    for (int i = 1; i < count; ++i) selector += ":Arg" + std::to_string(i);
+    if (count >= 1) selector += ":";
+    return selector;
+}
+
 int Extension_Function_Add(const char* name, int argc, TRoutine handler) {
     Functions().push_back({name, argc, handler});
     return static_cast<int>(Functions().size()) - 1;

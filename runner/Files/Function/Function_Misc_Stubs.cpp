@@ -24,14 +24,4 @@ void F_WindowD3DDevice(RValue& result, CInstance*, CInstance*, int, RValue*) { S
 
 void F_DebugGetCallstack(RValue& result, CInstance*, CInstance*, int, RValue*) { CreateArray(&result, 0); }
 
-void F_ClipboardHasText(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    result.val = 0.0;
-    result.flags = 0;
-    result.kind = VALUE_BOOL;
-}
-
-void F_ClipboardSetText(RValue&, CInstance*, CInstance*, int, RValue*) {}
-
-void F_ClipboardGetText(RValue& result, CInstance*, CInstance*, int, RValue*) { ZubCreateString(&result, ""); }
-
 void InitYogaFunctions() {}
