@@ -1,3 +1,5 @@
 #include "Files/Buffer/Buffer_Standins.h"
 
-IBuffer* GetIBuffer(int) { return nullptr; }
+// Weak, so the buffer table's own GetIBuffer replaces it wherever both are
+// linked.
+__attribute__((weak)) IBuffer* GetIBuffer(int) { return nullptr; }

@@ -83,10 +83,13 @@ R CallMixed(void* fn, int argc, const int32_t* isText, const double* numbers, co
     }
 }
 
+template <size_t>
+using Real = double;
+
 // Calls fn with N doubles.
 template <typename R, size_t... I>
 R CallReals(void* fn, const double* numbers, std::index_sequence<I...>) {
-    return reinterpret_cast<R (*)(decltype(numbers[I])...)>(fn)(numbers[I]...);
+    return reinterpret_cast<R (*)(Real<I>...)>(fn)(numbers[I]...);
 }
 
 template <typename R, size_t N = kDllMaxArgs>
@@ -123,7 +126,10 @@ void CallNative(const DLL_RFunction& record, int argc, RValue* args, RValue& res
     const char* texts[kDllMaxArgs + 1] = {};
     for (int i = 0; i < argc && i < kDllMaxArgs; ++i) {
         const uint32_t kind = args[i].Kind();
-        if (IsNumberKind(kind)) numbers[i] = ZubGetReal(args, i);
+        if (kind == VALUE_REAL)
+            numbers[i] = args[i].val;
+        else if (IsNumberKind(kind))
+            numbers[i] = ZubGetReal(args, i);
         if (kind == VALUE_STRING) texts[i] = args[i].pRefString != nullptr ? args[i].pRefString->get() : nullptr;
         if (kind == VALUE_PTR) texts[i] = static_cast<const char*>(args[i].ptr);
     }

@@ -98,18 +98,27 @@ bool PreparePackage(CExtensionPackage* package) {
     return true;
 }
 
-// Self and other of an initialisation or finalisation function.
-CInstance* TemporaryInstance(int objectIndex) {
-    static CInstance* instances[2] = {};
-    CInstance*& slot = instances[objectIndex == 0 ? 0 : 1];
-    if (slot == nullptr) slot = new CInstance(0.0f, 0.0f, 0, objectIndex, false);
-    return slot;
-}
+// Self and other of an initialisation or finalisation function, released
+// after the call (to the collector when it runs).
+class TemporaryInstance {
+public:
+    explicit TemporaryInstance(int objectIndex) : m_instance(new CInstance(0.0f, 0.0f, 0, objectIndex, false)) {}
+    ~TemporaryInstance() {
+        if (!g_fGarbageCollection) delete m_instance;
+    }
+    TemporaryInstance(const TemporaryInstance&) = delete;
+    TemporaryInstance& operator=(const TemporaryInstance&) = delete;
+    CInstance* Get() const { return m_instance; }
+
+private:
+    CInstance* m_instance;
+};
 
 // Runs one file's function: the script "kez_Script_" + name, else the
 // package's native function.
 bool RunFileFunction(CExtensionPackage* package, const std::string& name, int objectIndex, const char* missing) {
-    CInstance* self = TemporaryInstance(objectIndex);
+    const TemporaryInstance temporary(objectIndex);
+    CInstance* self = temporary.Get();
     const int script = Script_Find(("kez_Script_" + name).c_str());
     if (script >= 0) {
         RValue result{};
@@ -225,6 +234,13 @@ int Extension_Function_GetDllId(int id) { return Extension_CallList(id); }
 void Ext_Call(CInstance* self, CInstance* other, int id, int argc, RValue* args, RValue& result) {
     if (Extension_Call_DLL_Function(self, other, id, argc, args, result)) return;
     if (const ExtensionFunction* function = Function(id)) function->handler(result, self, other, argc, args);
+}
+
+std::string CallExtensionFunction(const char* name, int count) {
+    std::string selector = name != nullptr ? name : "";
+    for (int i = 1; i < count; ++i) selector += ":Arg" + std::to_string(i);
+    if (count >= 1) selector += ":";
+    return selector;
 }
 
 int Extension_Function_Add(const char* name, int argc, TRoutine handler) {

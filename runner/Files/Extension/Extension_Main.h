@@ -4,6 +4,8 @@
 // the look-ups scripts and compiled code use.
 #pragma once
 
+#include <string>
+
 #include "Files/Code/Code_Function.h"
 
 struct CInstance;
@@ -49,6 +51,11 @@ int Extension_Function_GetDllId(int id);
 void DLL_Call(CInstance* self, CInstance* other, int dllId, int argc, RValue* args, RValue& result);
 // Calls an extension function by id (a handler-kind or a native one).
 void Ext_Call(CInstance* self, CInstance* other, int id, int argc, RValue* args, RValue& result);
+
+// The method selector for calling an extension method with `count`
+// arguments: name, then ":Arg1" to ":Arg<count-1>", then ":" (count 3 gives
+// "name:Arg1:Arg2:"); the bare name for a count below 1.
+std::string CallExtensionFunction(const char* name, int count);
 
 // Functions added in process (no package): an extension-kind function run
 // by the handler; answers its id.

@@ -2,4 +2,8 @@
 
 #include "Files/Code/Code_Error.h"
 
-void Motion_Grid_from_dsGrid(int, int, RValue*) { ZubError("ds_grid_to_mp_grid :: Invalid source or destination grid"); }
+// Weak, so the motion grids' own function replaces it wherever both are
+// linked.
+__attribute__((weak)) void Motion_Grid_from_dsGrid(int, int, RValue*) {
+    ZubError("ds_grid_to_mp_grid :: Invalid source or destination grid");
+}
