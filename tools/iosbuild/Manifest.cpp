@@ -203,6 +203,56 @@ ManifestRoom ReadRoom(json_object* element, const std::string& context) {
     return room;
 }
 
+std::vector<std::string> NamesIn(json_object* object, const char* key, const std::string& context) {
+    std::vector<std::string> names;
+    EachElement(object, key, context, [&](json_object* element, const std::string& at) {
+        names.push_back(json_object_get_string(Expect(element, json_type_string, at)));
+    });
+    return names;
+}
+
+float PointValue(json_object* point, size_t i, const std::string& context) {
+    json_object* value = json_object_array_get_idx(point, i);
+    if (!json_object_is_type(value, json_type_int)) Expect(value, json_type_double, context);
+    return static_cast<float>(json_object_get_double(value));
+}
+
+ManifestPathPoint ReadPathPoint(json_object* element, const std::string& context) {
+    Expect(element, json_type_array, context);
+    const size_t count = json_object_array_length(element);
+    if (count != 2 && count != 3) throw ManifestError(context + ": expected [x, y] or [x, y, speed]");
+    ManifestPathPoint point;
+    point.x = PointValue(element, 0, context);
+    point.y = PointValue(element, 1, context);
+    if (count == 3) point.speed = PointValue(element, 2, context);
+    return point;
+}
+
+ManifestPath ReadPath(json_object* element, const std::string& context) {
+    Expect(element, json_type_object, context);
+    ManifestPath path;
+    path.name = RequiredText(element, "name", context);
+    path.smooth = Flag(element, "smooth", context, false);
+    path.closed = Flag(element, "closed", context, false);
+    path.precision = static_cast<int32_t>(Integer(element, "precision", context, 4, 0, 8));
+    EachElement(element, "points", context, [&](json_object* e, const std::string& at) {
+        path.points.push_back(ReadPathPoint(e, at));
+    });
+    return path;
+}
+
+ManifestTag ReadTag(json_object* element, const std::string& context) {
+    Expect(element, json_type_object, context);
+    ManifestTag tag;
+    tag.tag = RequiredText(element, "tag", context);
+    tag.objects = NamesIn(element, "objects", context);
+    tag.sprites = NamesIn(element, "sprites", context);
+    tag.rooms = NamesIn(element, "rooms", context);
+    tag.paths = NamesIn(element, "paths", context);
+    tag.scripts = NamesIn(element, "scripts", context);
+    return tag;
+}
+
 void ReadGame(json_object* root, GameManifest& manifest) {
     manifest.name = Text(root, "name", "manifest", manifest.name);
     manifest.gameId = static_cast<uint32_t>(Integer(root, "gameId", "manifest", 0, 0, UINT32_MAX));
@@ -230,6 +280,12 @@ GameManifest ParseManifest(const std::string& json, const std::string& directory
     });
     EachElement(root.get(), "rooms", "manifest", [&](json_object* e, const std::string& at) {
         manifest.rooms.push_back(ReadRoom(e, at));
+    });
+    EachElement(root.get(), "paths", "manifest", [&](json_object* e, const std::string& at) {
+        manifest.paths.push_back(ReadPath(e, at));
+    });
+    EachElement(root.get(), "tags", "manifest", [&](json_object* e, const std::string& at) {
+        manifest.tags.push_back(ReadTag(e, at));
     });
     return manifest;
 }

@@ -22,6 +22,11 @@
 //                            "instances": [{"object": "obj_menu", "x": 0, "y": 0}]}]}]
 //   }
 //
+//     "paths": [{"name": "pth_a", "smooth": false, "closed": false, "precision": 4,
+//                "points": [[0, 0], [100, 0, 50]]}],          x, y and an optional speed (100)
+//     "tags": [{"tag": "card", "objects": ["obj_menu"], "sprites": [], "rooms": [],
+//               "paths": [], "scripts": ["scr_start"]}],
+//
 // Asset indices are positions in their list; the room order is the list of
 // rooms. Names of assets are checked when the game is built.
 //
@@ -99,6 +104,24 @@ struct ManifestRoom {
     std::vector<ManifestLayer> layers;
 };
 
+struct ManifestPathPoint {
+    float x = 0.0f, y = 0.0f, speed = 100.0f;
+};
+
+struct ManifestPath {
+    std::string name;
+    bool smooth = false;
+    bool closed = false;
+    int32_t precision = 4;
+    std::vector<ManifestPathPoint> points;
+};
+
+// A tag and the assets carrying it, by kind.
+struct ManifestTag {
+    std::string tag;
+    std::vector<std::string> objects, sprites, rooms, paths, scripts;
+};
+
 struct GameManifest {
     std::string name = "Game";
     uint32_t gameId = 0;
@@ -110,6 +133,8 @@ struct GameManifest {
     std::vector<ManifestSprite> sprites;
     std::vector<ManifestObject> objects;
     std::vector<ManifestRoom> rooms;
+    std::vector<ManifestPath> paths;
+    std::vector<ManifestTag> tags;
 };
 
 // Reads a manifest from JSON text or a file. Image paths are taken relative

@@ -1,5 +1,6 @@
 #include "ManifestGame.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <fstream>
@@ -12,8 +13,10 @@
 #include "HeaderWriter.h"
 #include "LanguageWriter.h"
 #include "OptionWriter.h"
+#include "PathWriter.h"
 #include "RoomWriter.h"
 #include "SpriteWriter.h"
+#include "TagsWriter.h"
 #include "TextureWriter.h"
 
 namespace iosbuild {
@@ -21,6 +24,8 @@ namespace iosbuild {
 namespace {
 
 constexpr int32_t FIRST_INSTANCE_ID = 100001;
+constexpr int32_t SCRIPT_ID_BASE = 100000;
+constexpr int TAG_KIND_OBJECT = 0, TAG_KIND_SPRITE = 1, TAG_KIND_ROOM = 3, TAG_KIND_PATH = 4, TAG_KIND_SCRIPT = 5;
 constexpr uint32_t NO_SPRITE = 0xFFFFFFFF;
 constexpr uint32_t MAX_IMAGE_SIDE = 32767;  // page entry fields are 16-bit
 constexpr uint32_t OPAQUE = 0xFF000000, WHITE = 0xFFFFFF, BLACK = 0x000000;
@@ -357,6 +362,47 @@ void AddConstant(std::string& header, std::set<std::string>& seen, const std::st
     header += "inline constexpr int " + name + " = " + std::to_string(index) + ";\n";
 }
 
+void WriteManifestPaths(IosWriter& writer, const GameManifest& manifest) {
+    std::vector<std::optional<IosPath>> paths;
+    for (const ManifestPath& source : manifest.paths) {
+        IosPath path{source.name, source.smooth ? 1 : 0, source.closed, source.precision, {}};
+        for (const ManifestPathPoint& p : source.points) path.points.push_back({p.x, p.y, p.speed});
+        paths.emplace_back(std::move(path));
+    }
+    WritePaths(writer, paths);
+}
+
+// Adds the tag to every named asset of one kind.
+void TagAssets(std::map<std::pair<int, int32_t>, IosAssetTags>& assets, const std::string& tag,
+               const std::vector<std::string>& names, int kind, const std::map<std::string, int32_t>& index,
+               const char* what, int32_t base = 0) {
+    for (const std::string& name : names) {
+        const int32_t at = Find(index, name, what) + base;
+        IosAssetTags& asset = assets[{kind, at}];
+        asset.kind = kind;
+        asset.index = at;
+        if (std::find(asset.tags.begin(), asset.tags.end(), tag) == asset.tags.end()) asset.tags.push_back(tag);
+    }
+}
+
+void WriteManifestTags(IosWriter& writer, const GameManifest& manifest, const Indices& indices) {
+    const auto rooms = IndexByName(manifest.rooms, [](const ManifestRoom& r) { return r.name; }, "rooms");
+    const auto paths = IndexByName(manifest.paths, [](const ManifestPath& p) { return p.name; }, "paths");
+    std::map<std::string, int32_t> scripts;
+    for (size_t i = 0; i < manifest.scripts.size(); ++i) scripts.emplace(manifest.scripts[i], int32_t(i));
+    std::map<std::pair<int, int32_t>, IosAssetTags> assets;
+    for (const ManifestTag& tag : manifest.tags) {
+        TagAssets(assets, tag.tag, tag.objects, TAG_KIND_OBJECT, indices.objects, "object");
+        TagAssets(assets, tag.tag, tag.sprites, TAG_KIND_SPRITE, indices.sprites, "sprite");
+        TagAssets(assets, tag.tag, tag.rooms, TAG_KIND_ROOM, rooms, "room");
+        TagAssets(assets, tag.tag, tag.paths, TAG_KIND_PATH, paths, "path");
+        TagAssets(assets, tag.tag, tag.scripts, TAG_KIND_SCRIPT, scripts, "script", SCRIPT_ID_BASE);
+    }
+    std::vector<IosAssetTags> tagged;
+    for (auto& [key, asset] : assets) tagged.push_back(std::move(asset));
+    WriteTags(writer, tagged);
+}
+
 }  // namespace
 
 std::vector<uint8_t> BuildGame(const GameManifest& manifest, const CodeList& code) {
@@ -372,6 +418,8 @@ std::vector<uint8_t> BuildGame(const GameManifest& manifest, const CodeList& cod
     WriteCodeIndices(writer, "HXEN", GameEndIndices(manifest, code));
     WriteObjects(writer, manifest, indices, code);
     WriteRooms(writer, Rooms(manifest, indices));
+    WriteManifestPaths(writer, manifest);
+    WriteManifestTags(writer, manifest, indices);
     CheckEventsBound(manifest, code);
     return writer.Finish();
 }
@@ -382,6 +430,7 @@ std::string AssetHeader(const GameManifest& manifest) {
     for (size_t i = 0; i < manifest.objects.size(); ++i) AddConstant(header, seen, manifest.objects[i].name, i);
     for (size_t i = 0; i < manifest.rooms.size(); ++i) AddConstant(header, seen, manifest.rooms[i].name, i);
     for (size_t i = 0; i < manifest.sprites.size(); ++i) AddConstant(header, seen, manifest.sprites[i].name, i);
+    for (size_t i = 0; i < manifest.paths.size(); ++i) AddConstant(header, seen, manifest.paths[i].name, i);
     return header;
 }
 
