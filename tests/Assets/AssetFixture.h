@@ -24,6 +24,7 @@
 #include "Files/Tags/TagManager.h"
 #include "Files/TimeLine/TimeLine_Main.h"
 #include "ManifestGame.h"
+#include "TagsWriter.h"
 
 inline RValue Num(double value) {
     RValue v{};
