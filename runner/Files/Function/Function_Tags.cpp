@@ -88,11 +88,10 @@ void TagsOfAsset(RValue& result, int argc, RValue* args, const char* name, const
     SetResultReal(result, apply(asset, *tags) ? 1.0 : 0.0);
 }
 
+// A stored script index as the id its name resolves to now.
 int ScriptIdOf(int stored) {
-    const char* name = Script_Id_Name(stored);
-    int type = -1;
-    const int id = ResourceGetTypeIndex(name, &type);
-    return id >= 0 && type == eAssetType_Script ? id : stored;
+    const int id = Script_Find_Id(Script_Id_Name(stored));
+    return id >= 0 ? id : stored;
 }
 
 }  // namespace
@@ -105,8 +104,9 @@ void F_TagGetAssetIds(RValue& result, CInstance*, CInstance*, int argc, RValue* 
     if (!tags || type < 0 || type > kLastAssetType || type == kTileMapType) return;
     int found = 0;
     int32_t* ids = CTagManager::FindAssetsIds(tags->data(), type, static_cast<int>(tags->size()), found);
-    for (int i = 0; i < found; ++i)
-        AppendRef(result, AssetRef(type), type == eAssetType_Script ? ScriptIdOf(ids[i]) : ids[i]);
+    if (type == eAssetType_Script)
+        for (int i = 0; i < found; ++i) ids[i] = ScriptIdOf(ids[i]);
+    SetResultRefArray(result, AssetRef(type), ids, found);
     MemoryManager::Free(ids, false);
 }
 
