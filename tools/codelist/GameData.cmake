@@ -13,10 +13,12 @@ function(add_kez_game name)
   set(generated ${CMAKE_BINARY_DIR}/generated/${name})
   set(header ${generated}/GameAssets.h)
   set(codes ${generated}/codelist.txt)
+  get_filename_component(manifest_dir ${GAME_MANIFEST} DIRECTORY)
+  file(GLOB manifests CONFIGURE_DEPENDS ${manifest_dir}/*.json)
 
   add_custom_command(OUTPUT ${header}
     COMMAND iosbuild_command header ${GAME_MANIFEST} ${header}
-    DEPENDS iosbuild_command ${GAME_MANIFEST}
+    DEPENDS iosbuild_command ${manifests}
     COMMENT "Asset indices of ${name}")
   add_custom_target(${name}_assets DEPENDS ${header})
 
@@ -36,7 +38,7 @@ function(add_kez_game name)
 
   add_custom_command(OUTPUT ${GAME_IOS}
     COMMAND iosbuild_command game ${GAME_MANIFEST} ${codes} ${GAME_IOS}
-    DEPENDS iosbuild_command ${GAME_MANIFEST} ${codes}
+    DEPENDS iosbuild_command ${manifests} ${codes}
     COMMENT "Game data of ${name}")
   add_custom_target(${name}_data ALL DEPENDS ${GAME_IOS})
 endfunction()
