@@ -35,6 +35,8 @@ protected:
         s_file = new std::vector<uint8_t>(ReadGame());
         ASSERT_FALSE(s_file->empty()) << GAME_IOS_PATH;
         ASSERT_TRUE(LoadChunks(*s_file, {{"GEN8", Header_Load},
+                                         {"TPAG", TPAG_Load},
+                                         {"TXTR", Texture_Load},
                                          {"SPRT", Sprite_Load},
                                          {"OBJT", Object_Load},
                                          {"ROOM", Room_Load},
@@ -116,6 +118,8 @@ TEST_F(RealGame, SpritesAndPathsByIndexAndName) {
     EXPECT_FALSE(Sprite_Exists(302));
     const CSprite* card = Sprite_Data(Sprite_Find("spr_card"));
     ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->numFrames, 1) << "its placeholder image";
+    EXPECT_EQ(card->width, 320);
     EXPECT_EQ(card->xorigin, card->width / 2);
     EXPECT_EQ(Sprite_Data(603)->width, 30);
     EXPECT_EQ(Sprite_Data(489)->width, 8);

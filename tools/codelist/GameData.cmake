@@ -4,7 +4,9 @@
 #   <name>             OBJECT library of the game code (unity build in batches;
 #                      an object library so no static-init registration is dropped)
 #   <name>_codelist    the game code's code table, one name a line (tools/codelist)
-#   <name>_data        IOS, made by iosbuild from the manifest and the code list
+#   <name>_data        IOS, made by iosbuild from the manifest, the code list and
+#                      the placeholder images of sprites that state only a size
+#                      (tools/placeholders, into generated/<name>/placeholders)
 # The asset header GameAssets.h (generated/<name>/ in the build), made from the
 # manifest by iosbuild, is on the include path of the game code and of
 # anything linking <name>.
@@ -36,9 +38,16 @@ function(add_kez_game name)
     DEPENDS ${name}_codelist
     COMMENT "Code table of ${name}")
 
+  set(placeholders ${generated}/placeholders)
+  add_custom_command(OUTPUT ${placeholders}.stamp
+    COMMAND placeholders ${GAME_MANIFEST} ${placeholders}
+    COMMAND ${CMAKE_COMMAND} -E touch ${placeholders}.stamp
+    DEPENDS placeholders ${manifests}
+    COMMENT "Placeholder images of ${name}")
+
   add_custom_command(OUTPUT ${GAME_IOS}
-    COMMAND iosbuild_command game ${GAME_MANIFEST} ${codes} ${GAME_IOS}
-    DEPENDS iosbuild_command ${manifests} ${codes}
+    COMMAND iosbuild_command game ${GAME_MANIFEST} ${codes} ${GAME_IOS} ${placeholders}
+    DEPENDS iosbuild_command ${manifests} ${codes} ${placeholders}.stamp
     COMMENT "Game data of ${name}")
   add_custom_target(${name}_data ALL DEPENDS ${GAME_IOS})
 endfunction()
