@@ -8,8 +8,9 @@
 #                      the placeholder images of sprites that state only a size
 #                      (tools/placeholders, into generated/<name>/placeholders)
 # The asset header GameAssets.h (generated/<name>/ in the build), made from the
-# manifest by iosbuild, is on the include path of the game code and of
-# anything linking <name>.
+# manifest by iosbuild, the built-in list of the game-script prelude
+# (generated/kez/) and the prelude Game.h are on the include path of the game
+# code and of anything linking <name>.
 function(add_kez_game name)
   cmake_parse_arguments(PARSE_ARGV 1 GAME "" "MANIFEST;IOS" "SOURCES")
   set(generated ${CMAKE_BINARY_DIR}/generated/${name})
@@ -25,8 +26,9 @@ function(add_kez_game name)
   add_custom_target(${name}_assets DEPENDS ${header})
 
   add_library(${name} OBJECT ${GAME_SOURCES})
-  add_dependencies(${name} ${name}_assets)
-  target_include_directories(${name} PUBLIC ${generated})
+  add_dependencies(${name} ${name}_assets kez_builtins)
+  target_include_directories(${name} PUBLIC ${generated} ${CMAKE_BINARY_DIR}/generated/kez
+                                            ${PROJECT_SOURCE_DIR}/Game)
   target_link_libraries(${name} PUBLIC runner_core)
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16
                                            UNITY_BUILD_UNIQUE_ID KEZ_UNIT_ID)
