@@ -8,6 +8,7 @@
 #include "Files/Function/Function_Object.h"
 #include "Files/Function/Function_Path.h"
 #include "Files/Function/Function_Resource.h"
+#include "Files/Function/Function_RoomInfo.h"
 #include "Files/Function/Function_Tags.h"
 #include "Files/Function/Function_TimeLine.h"
 #include "Files/Function/Function_TextureGroup.h"
@@ -119,6 +120,7 @@ const BuiltinRow kResourceRows[] = {
     {"object_set_mask", F_ObjectSetMask, 2, true},
     {"room_exists", F_RoomExists, 1, true},
     {"room_get_name", F_RoomGetName, 1, true},
+    {"room_get_info", F_RoomGetInfo, 1, true},
     {"room_set_width", F_RoomSetWidth, 2, true},
     {"room_set_height", F_RoomSetHeight, 2, true},
     {"room_set_persistent", F_RoomSetPersistent, 2, true},
