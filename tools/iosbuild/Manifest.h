@@ -22,7 +22,22 @@
 //                            "instances": [{"object": "obj_menu", "x": 0, "y": 0}]}]}]
 //   }
 //
-// Asset indices are positions in their list; the room order is the list of
+//     "paths": [{"name": "pth_a", "smooth": false, "closed": false, "precision": 4,
+//                "points": [[0, 0], [100, 0, 50]]}],          x, y and an optional speed (100)
+//     "tags": [{"tag": "card", "objects": ["obj_menu"], "sprites": [], "rooms": [],
+//               "paths": [], "scripts": ["scr_start"]}],
+//
+//     "include": ["objects.json"],                lists of other files joined to these
+//     "roomOrder": ["rm_init"],                   the rest of the rooms follow in list order
+//     "standardLayers": [...],                    layers every room holds
+//
+// Objects and sprites may state their "index"; the others take the free
+// slots after the highest stated one, in list order; slots nobody takes stay
+// empty. A sprite with "width" and "height" but no image is a placeholder:
+// its image is <placeholder folder>/<name>.png when that exists, else it has
+// the size and no frames.
+//
+// Other asset indices are positions in their list; the room order is the list of
 // rooms. Names of assets are checked when the game is built.
 //
 // A sprite given by name only is empty. A sprite with an image is a PNG file
@@ -55,6 +70,7 @@ struct ManifestEvent {
 
 struct ManifestObject {
     std::string name;
+    int32_t index = -1;  // -1: the next free slot after the stated ones
     std::string parent;  // "" for none
     std::string sprite;  // "" for none
     bool visible = true;
@@ -66,6 +82,9 @@ struct ManifestObject {
 
 struct ManifestSprite {
     std::string name;
+    int32_t index = -1;  // -1: the next free slot after the stated ones
+    // A placeholder's size: its image comes from the placeholder folder.
+    int32_t width = 0, height = 0;
     std::string image;  // path of the PNG file, "" for an empty sprite
     int32_t frames = 1;
     int32_t xorigin = 0, yorigin = 0;
@@ -99,6 +118,24 @@ struct ManifestRoom {
     std::vector<ManifestLayer> layers;
 };
 
+struct ManifestPathPoint {
+    float x = 0.0f, y = 0.0f, speed = 100.0f;
+};
+
+struct ManifestPath {
+    std::string name;
+    bool smooth = false;
+    bool closed = false;
+    int32_t precision = 4;
+    std::vector<ManifestPathPoint> points;
+};
+
+// A tag and the assets carrying it, by kind.
+struct ManifestTag {
+    std::string tag;
+    std::vector<std::string> objects, sprites, rooms, paths, scripts;
+};
+
 struct GameManifest {
     std::string name = "Game";
     uint32_t gameId = 0;
@@ -110,6 +147,11 @@ struct GameManifest {
     std::vector<ManifestSprite> sprites;
     std::vector<ManifestObject> objects;
     std::vector<ManifestRoom> rooms;
+    std::vector<ManifestPath> paths;
+    std::vector<ManifestTag> tags;
+    std::vector<std::string> roomOrder;        // room names; empty: the list of rooms
+    std::vector<ManifestLayer> standardLayers;  // added to every room that lacks them
+    std::string placeholderDirectory;           // where placeholder images are read
 };
 
 // Reads a manifest from JSON text or a file. Image paths are taken relative
@@ -117,6 +159,10 @@ struct GameManifest {
 // ManifestError.
 GameManifest ParseManifest(const std::string& json, const std::string& directory = "");
 GameManifest LoadManifest(const std::string& path);
+
+// Slot of each object or sprite by its index rule; -1 for none.
+std::vector<int32_t> ObjectSlots(const GameManifest& manifest);
+std::vector<int32_t> SpriteSlots(const GameManifest& manifest);
 
 // Compiled function names by code index.
 class CodeList {

@@ -53,6 +53,11 @@ void SetResultEmptyArray(RValue& result) {
     result.pArray->m_Owner = g_CurrentArrayOwner;
 }
 
+void SetResultRefArray(RValue& result, uint32_t tag, const int32_t* indices, int count) {
+    SetResultEmptyArray(result);
+    for (int i = count - 1; i >= 0; --i) SetResultRef(*ARRAY_LVAL_RValue(&result, i), tag, indices[i]);
+}
+
 void AppendReal(RValue& array, double value) {
     RValue element{};
     element.kind = VALUE_REAL;

@@ -27,6 +27,8 @@ void SetResultRef(RValue& result, uint32_t tag, int32_t index);
 void SetResultString(RValue& result, const char* text);
 // A new empty array owned by the running code.
 void SetResultEmptyArray(RValue& result);
+// A new array of one reference per index, sized once.
+void SetResultRefArray(RValue& result, uint32_t tag, const int32_t* indices, int count);
 void AppendReal(RValue& array, double value);
 void AppendRef(RValue& array, uint32_t tag, int32_t index);
 void AppendString(RValue& array, const char* text);

@@ -158,6 +158,5 @@ void F_AssetGetIds(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const int assetType = ZubGetInt32(args, 0);
     std::vector<int> indices;
     if (assetType != kTileMapType) ResourceList(assetType, indices);
-    SetResultEmptyArray(result);
-    for (int index : indices) AppendRef(result, AssetRef(assetType), index);
+    SetResultRefArray(result, AssetRef(assetType), indices.data(), static_cast<int>(indices.size()));
 }
