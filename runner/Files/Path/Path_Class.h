@@ -24,6 +24,9 @@ public:
     void GetPosition(float fraction, float& x, float& y, float& speed) const;
     float XPosition(float fraction) const;
     float YPosition(float fraction) const;
+    // A line strip of about one segment per 4 units of length, at its place
+    // (absolute) or moved so that it starts at (x, y).
+    void Draw(float x, float y, bool absolute) const;
 
 private:
     // A point of the polyline with its distance from the start.
