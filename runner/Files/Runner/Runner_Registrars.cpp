@@ -99,13 +99,11 @@ void InitDataStructuresFunctions() { RegisterBuiltins(kDataStructureRows, std::s
 
 void InitGameFunctions() {}
 void InitFileFunctions() {}
-void Init3DFunctions() {}
 void InitParticlesFunctions() {}
 void InitSoundFunctions() {}
 void InitPhysicsFunctions() {}
 void InitBufferFunctions() {}
 void InitNetworkingFunctions() {}
-void InitMetroFunctions() {}
 void InitLayerFunctions() { CLayerManager::InitLayerFunctions(); }
 void InitMultiplayerFunctions() {}
 void InitWallpaperFunctions() {}
