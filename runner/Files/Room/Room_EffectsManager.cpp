@@ -2,10 +2,76 @@
 
 #include <cmath>
 
+#include "Files/Code/Code_Variable.h"
 #include "Files/Graphics/Graphics_Surface.h"
+#include "Files/Instance/ZubObject.h"
+#include "Files/Room/Wad.h"
 #include "Platform/Console.h"
 
 EffectsManager g_EffectsManager;
+
+namespace {
+
+// The text of the global variable, or null.
+const char* GlobalText(const std::string& name)
+{
+    const int slot = Code_Variable_Find_Slot_From_Name(nullptr, name.c_str());
+    if (slot < 0 || g_pGlobal == nullptr) return nullptr;
+    const RValue* value = g_pGlobal->InternalReadZubVar(slot);
+    if (value == nullptr || value->Kind() != VALUE_STRING || value->pRefString == nullptr) return nullptr;
+    return value->pRefString->get();
+}
+
+bool FedsDamaged(const char* what)
+{
+    rel_csol.Output("FEDS: %s lies outside the file\n", what);
+    g_EffectsManager.ClearEffectInfo();
+    return false;
+}
+
+}  // namespace
+
+void EffectsManager::AddEffectInfo(const char* name, const char* text)
+{
+    auto info = std::make_unique<EffectInfo>();
+    info->SetupFromJson(text);
+    m_effectInfo[name] = std::move(info);
+}
+
+EffectInfo* EffectsManager::GetEffectInfo(const char* name)
+{
+    const auto found = m_effectInfo.find(name);
+    if (found != m_effectInfo.end()) return found->second.get();
+    auto info = std::make_unique<EffectInfo>();
+    if (const char* text = GlobalText(std::string(name) + "_info")) {
+        dbg_csol.Output("Info string found for filter/effect \"%s\":\n%s\n", name, text);
+        info->SetupFromJson(text);
+    } else {
+        info->SetupFromName(name);
+    }
+    EffectInfo* stored = info.get();
+    m_effectInfo[name] = std::move(info);
+    return stored;
+}
+
+bool EffectDefs_Load(const uint8_t* chunk, uint32_t size, const uint8_t* base)
+{
+    const WadView file = WadView::From(base);
+    uint64_t at = 0;
+    if (!file.OffsetOf(chunk, size, at) || size < 8) return FedsDamaged("chunk");
+    const uint32_t count = file.U32(at + 4);
+    if (count > (size - 8) / 4) return FedsDamaged("entry list");
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t entry = file.U32(at + 8 + 4 * uint64_t(i));
+        if (entry == 0) continue;
+        if (!file.Holds(entry, 8)) return FedsDamaged("entry");
+        const char* name = file.Text(file.U32(entry));
+        const char* text = file.Text(file.U32(entry + 4));
+        if (name == nullptr || text == nullptr) return FedsDamaged("entry text");
+        g_EffectsManager.AddEffectInfo(name, text);
+    }
+    return true;
+}
 
 int EffectsManager::AcquireTempSurface(int width, int height)
 {

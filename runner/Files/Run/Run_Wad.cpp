@@ -16,6 +16,7 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Option/Option_Main.h"
 #include "Files/Room/Room_Draw.h"
+#include "Files/Room/Room_EffectsManager.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
@@ -68,7 +69,7 @@ const WadTag g_WadTags[] = {
     {"AUDO", nullptr},                 {"SPRT", Sprite_Load},             {"BGND", Tileset_Load},
     {"PATH", nullptr},                 {"SCPT", Script_Load},             {"GLOB", GLOB_Load},
     {"HXEN", HXEN_Load},               {"SHDR", Shader_Load},             {"FONT", Font_Load},
-    {"TMLN", nullptr},                 {"OBJT", Object_Load},             {"FEDS", nullptr},
+    {"TMLN", nullptr},                 {"OBJT", Object_Load},             {"FEDS", EffectDefs_Load},
     {"ACRV", nullptr},                 {"SEQN", nullptr},                 {"TAGS", CTagManager::Tags_Load},
     {"ROOM", Room_Load},                {"EMBI", EmbeddedImages_Load},                 {"PSEM", nullptr},
     {"PSYS", nullptr},                 {"TPAG", TPAG_Load},               {"TGIN", nullptr},
