@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "Files/Code/VM_Exec.h"
+#include "Files/Function/Function_LayerFX.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_TextureGroup.h"
 #include "Files/Runner/Runner_Register.h"
@@ -34,6 +35,20 @@ const BuiltinRow kResourceRows[] = {
     {"script_execute", F_ScriptExecute, -1, false},
     {"room_set_background_color", F_RoomSetBackgroundColour, 3, true},
     {"room_set_background_colour", F_RoomSetBackgroundColour, 3, true},
+    {"fx_create", F_FXCreate, 1, true},
+    {"fx_get_name", F_FXGetName, 1, true},
+    {"fx_get_parameter_names", F_FXGetParameterNames, 1, true},
+    {"fx_get_parameter", F_FXGetParameter, 2, true},
+    {"fx_get_parameters", F_FXGetParameters, 1, true},
+    {"fx_get_single_layer", F_FXGetSingleLayer, 1, true},
+    {"fx_set_parameter", F_FXSetParameter, -1, true},
+    {"fx_set_parameters", F_FXSetParameters, 2, true},
+    {"fx_set_single_layer", F_FXSetSingleLayer, 2, true},
+    {"layer_set_fx", F_LayerSetFX, 2, true},
+    {"layer_get_fx", F_LayerGetFX, 1, true},
+    {"layer_clear_fx", F_LayerClearFX, 1, true},
+    {"layer_enable_fx", F_LayerEnableFX, 2, true},
+    {"layer_fx_is_enabled", F_LayerFXIsEnabled, 1, true},
 };
 
 }  // namespace

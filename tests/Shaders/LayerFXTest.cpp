@@ -1,0 +1,166 @@
+// Effects made by name around a filter shader, their parameters, and
+// effects on layers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Array.h"
+#include "Files/Code/Code_Conversion.h"
+#include "Files/Code/Code_Error.h"
+#include "Files/Code/Code_String.h"
+#include "Files/Function/Function_LayerFX.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_EffectInstance.h"
+#include "Files/Room/Room_EffectsManager.h"
+#include "Files/Room/Room_Layers.h"
+#include "Files/Room/Room_Main.h"
+#include "ShaderTestContext.h"
+
+namespace {
+
+using Builtin = void (*)(RValue&, CInstance*, CInstance*, int, RValue*);
+
+RValue Invoke(Builtin function, std::vector<RValue> args)
+{
+    RValue result{};
+    result.kind = VALUE_UNDEFINED;
+    function(result, nullptr, nullptr, int(args.size()), args.data());
+    return result;
+}
+
+std::string ErrorOf(Builtin function, std::vector<RValue> args)
+{
+    try {
+        Invoke(function, std::move(args));
+    } catch (const ZubErrorException& e) {
+        return e.what();
+    }
+    return "";
+}
+
+RValue Text(const char* text)
+{
+    RValue v{};
+    ZubSetString(&v, text);
+    return v;
+}
+
+RValue Real(double value)
+{
+    RValue v{};
+    v.kind = VALUE_REAL;
+    v.val = value;
+    return v;
+}
+
+std::vector<double> Elements(const RValue& value)
+{
+    std::vector<double> out;
+    if (value.Kind() != VALUE_ARRAY) return out;
+    for (int i = 0; i < value.pArray->length; ++i) out.push_back(REAL_RValue_Ex(&value.pArray->m_Array[i]));
+    return out;
+}
+
+constexpr const char* kPass = "#version 120\nvarying vec4 v_c;\nvoid main() { gl_FragColor = v_c; }\n";
+
+class LayerFXTest : public ShaderTest {
+protected:
+    void SetUp() override
+    {
+        ShaderTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Load({MakeShader("_filter_tint_shader", kPass)}));
+        g_EffectsManager.ClearEffectInfo();
+        g_EffectsManager.AddEffectInfo("_filter_tint", R"({"name": "_filter_tint", "type": "filter", "parameters": [
+            {"name": "g_Colour", "type": "float", "elements": 4, "defaults": [1, 1]},
+            {"name": "g_On", "type": "bool", "elements": 1, "default": 1}]})");
+    }
+    void TearDown() override
+    {
+        g_EffectsManager.ClearEffectInfo();
+        ShaderTest::TearDown();
+    }
+
+    static RValue Create() { return Invoke(F_FXCreate, {Text("_filter_tint")}); }
+};
+
+TEST_F(LayerFXTest, CreatedEffectHoldsItsDefaults)
+{
+    const RValue effect = Create();
+    ASSERT_TRUE(IsRValueAnEffect(effect));
+    EXPECT_EQ(Elements(Invoke(F_FXGetParameter, {effect, Text("g_Colour")})), (std::vector<double>{1, 1, 0, 0}));
+    const RValue on = Invoke(F_FXGetParameter, {effect, Text("g_On")});
+    EXPECT_EQ(on.kind, VALUE_INT32) << "a bool parameter reads back as an int32";
+    EXPECT_EQ(on.v32, 1);
+    EXPECT_STREQ(Invoke(F_FXGetName, {effect}).pRefString->get(), "_filter_tint");
+    EXPECT_EQ(Invoke(F_FXCreate, {Text("_filter_missing")}).val, -1.0);
+}
+
+TEST_F(LayerFXTest, ParametersAndSingleLayerSwitch)
+{
+    const RValue effect = Create();
+    Invoke(F_FXSetParameter, {effect, Text("g_Colour"), Real(1), Real(0), Real(0), Real(1)});
+    EXPECT_EQ(Elements(Invoke(F_FXGetParameter, {effect, Text("g_Colour")})), (std::vector<double>{1, 0, 0, 1}));
+    EXPECT_EQ(Invoke(F_FXSetParameter, {effect, Text("g_Nothing"), Real(3)}).val, -1.0);
+    EXPECT_EQ(Invoke(F_FXGetParameter, {effect, Text("g_Nothing")}).val, -1.0);
+    EXPECT_EQ(Invoke(F_FXGetSingleLayer, {effect}).val, 0.0);
+    Invoke(F_FXSetSingleLayer, {effect, Real(1)});
+    EXPECT_EQ(Invoke(F_FXGetSingleLayer, {effect}).val, 1.0);
+    const RValue names = Invoke(F_FXGetParameterNames, {effect});
+    ASSERT_EQ(names.kind, VALUE_ARRAY);
+    EXPECT_EQ(names.pArray->length, 2);
+    EXPECT_STREQ(names.pArray->m_Array[1].pRefString->get(), "g_On");
+}
+
+TEST_F(LayerFXTest, ArgumentErrors)
+{
+    const RValue effect = Create();
+    const struct {
+        Builtin function;
+        std::vector<RValue> args;
+        const char* message;
+    } cases[] = {
+        {F_FXCreate, {Text("a"), Text("b")}, "fx_create() - wrong number of arguments"},
+        {F_FXSetParameters, {effect, Real(5)}, "fx_set_parameters() - second parameter should be a parameter struct"},
+        {F_FXGetName, {Real(3)}, "fx_get_name() - parameter should be an FX object"},
+        {F_FXSetParameter, {effect, Text("g_On")}, "fx_set_parameter() - wrong number of arguments"},
+        {F_LayerSetFX, {Text("layer"), Real(1)}, "layer_set_fx() - second parameter should be an FX object"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.function, c.args), c.message) << c.message;
+}
+
+TEST_F(LayerFXTest, SharedEffectStepsOncePerFrameAndEnablingWaitsForTheStep)
+{
+    CLayerManager::Init();
+    CRoom room;
+    CLayer* first = CLayerManager::AddLayer(&room, 0, "first");
+    CLayer* second = CLayerManager::AddLayer(&room, 10, "second");
+    CRoom* saved = Run_Room;
+    Run_Room = &room;
+    const RValue effect = Create();
+    Invoke(F_LayerSetFX, {Text("first"), effect});
+    Invoke(F_LayerSetFX, {Text("second"), effect});
+    EXPECT_EQ(room.m_effectLayerIds.m_count, 2);
+    auto* host = static_cast<FilterHost*>(GetEffectInstance(effect)->m_pHost);
+
+    StepEffectsForRoom(&room);
+    EXPECT_GE(host->m_startTime, 0) << "the first step starts the clock";
+    EXPECT_EQ(GetEffectInstance(effect)->m_lastStep, g_EffectsManager.m_frameCounter - 1);
+
+    Invoke(F_LayerEnableFX, {Text("first"), Real(0)});
+    EXPECT_TRUE(first->m_effectEnabled) << "until the next step";
+    EXPECT_EQ(Invoke(F_LayerFXIsEnabled, {Text("first")}).val, 0.0);
+    StepEffectsForRoom(&room);
+    EXPECT_FALSE(first->m_effectEnabled);
+    EXPECT_TRUE(second->m_effectEnabled);
+    EXPECT_EQ(Invoke(F_LayerFXIsEnabled, {Text("missing")}).val, 1.0);
+
+    Invoke(F_LayerClearFX, {Text("first")});
+    EXPECT_EQ(room.m_effectLayerIds.m_count, 1);
+    EXPECT_EQ(Invoke(F_LayerGetFX, {Text("first")}).val, -1.0);
+    EXPECT_EQ(Invoke(F_LayerGetFX, {Text("second")}).pObj, effect.pObj);
+    Run_Room = saved;
+}
+
+}  // namespace
