@@ -10,11 +10,16 @@
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_String.h"
 #include "Files/Function/Function_LayerFX.h"
+#include "Files/Graphics/Graphics_PixelTransfer.h"
+#include "Files/Graphics/Graphics_Surface.h"
+#include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_EffectInstance.h"
 #include "Files/Room/Room_EffectsManager.h"
 #include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Run/Run_Main.h"
+#include "Platform/MemoryManager.h"
 #include "ShaderTestContext.h"
 
 namespace {
@@ -161,6 +166,87 @@ TEST_F(LayerFXTest, SharedEffectStepsOncePerFrameAndEnablingWaitsForTheStep)
     EXPECT_EQ(Invoke(F_LayerGetFX, {Text("first")}).val, -1.0);
     EXPECT_EQ(Invoke(F_LayerGetFX, {Text("second")}).pObj, effect.pObj);
     Run_Room = saved;
+}
+
+constexpr const char* kTexVertex =
+    "#version 120\nattribute vec3 in_Position;\nattribute vec4 in_Colour;\nattribute vec2 in_TextureCoord;\n"
+    "varying vec2 v_uv;\nuniform mat4 hox_Matrices[5];\n"
+    "void main() { v_uv = in_TextureCoord; gl_Position = hox_Matrices[4] * vec4(in_Position, 1.0); }\n";
+// Swaps red and blue, scaled by a parameter.
+constexpr const char* kSwapFragment =
+    "#version 120\nvarying vec2 v_uv;\nuniform sampler2D hox_BaseTexture;\nuniform float g_Gain;\n"
+    "void main() { vec4 c = texture2D(hox_BaseTexture, v_uv); gl_FragColor = vec4(c.b * g_Gain, c.g, c.r, 1.0); }\n";
+
+class FilterPixelTest : public ShaderTest {
+protected:
+    void SetUp() override
+    {
+        ShaderTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Load({MakeShader("_filter_swap_shader", kSwapFragment, kTexVertex,
+                                     {"in_Position", "in_Colour", "in_TextureCoord"})}));
+        g_EffectsManager.ClearEffectInfo();
+        g_EffectsManager.AddEffectInfo("_filter_swap", R"({"name": "_filter_swap", "type": "filter", "parameters": [
+            {"name": "g_Gain", "type": "float", "elements": 1, "default": 1}]})");
+        GR_Surface_FreeAll();
+        g_currSurfID = 0;
+        m_target = GR_Surface_Create(8, 8, -1, eTextureFormat_A8R8G8B8);
+        ZubKez_surface_set_target_ext(0, m_target, -1);
+    }
+    void TearDown() override
+    {
+        while (StackSP > 0) ZubKez_surface_reset_target();
+        g_EffectsManager.FreeTempSurfaces();
+        GR_Surface_FreeAll();
+        g_EffectsManager.ClearEffectInfo();
+        Current_Event_Type = Current_Event_Number = 0;
+        ShaderTest::TearDown();
+    }
+
+    uint32_t TargetPixel(int x, int y)
+    {
+        auto* pixels = static_cast<uint32_t*>(
+            Graphics::Surface_GrabRect(GR_Texture_Get_Surface(GR_Surface_Get_Texture(m_target)), x, y, 1, 1));
+        const uint32_t pixel = pixels[0];
+        MemoryManager::Free(pixels, false);
+        return pixel;
+    }
+
+    int m_target = -1;
+};
+
+TEST_F(FilterPixelTest, WholeTargetFilterRunsOverWhatWasDrawn)
+{
+    const RValue effect = Invoke(F_FXCreate, {Text("_filter_swap")});
+    FilterHost* host = static_cast<FilterHost*>(GetEffectInstance(effect)->m_pHost);
+    Graphics::Clear(0xFF0000FFu, 1.0f, 0, 1);  // opaque red
+    Current_Event_Type = 8;
+    host->LayerBegin();
+    host->LayerEnd();
+    EXPECT_EQ(TargetPixel(3, 3), 0xFFFF0000u) << "red became blue" << m_output;
+    EXPECT_EQ(ZubKez_surface_get_target(), m_target);
+    EXPECT_EQ(g_EffectsManager.TempSurfaceCount(), 1) << "the destination went back to the pool";
+
+    Current_Event_Type = 0;
+    Graphics::Clear(0xFF0000FFu, 1.0f, 0, 1);
+    host->LayerEnd();
+    EXPECT_EQ(TargetPixel(3, 3), 0xFF0000FFu) << "nothing outside the Draw event";
+}
+
+TEST_F(FilterPixelTest, SingleLayerFilterCompositesOnlyTheLayer)
+{
+    const RValue effect = Invoke(F_FXCreate, {Text("_filter_swap")});
+    Invoke(F_FXSetSingleLayer, {effect, Real(1)});
+    FilterHost* host = static_cast<FilterHost*>(GetEffectInstance(effect)->m_pHost);
+    Graphics::Clear(0xFF00FF00u, 1.0f, 0, 1);  // green underneath
+    Current_Event_Type = 8;
+    host->LayerBegin();
+    EXPECT_NE(ZubKez_surface_get_target(), m_target) << "the layer draws into a temporary surface";
+    Graphics::Clear(0xFF0000FFu, 1.0f, 0, 1);  // the layer covers everything in red
+    host->LayerEnd();
+    EXPECT_EQ(ZubKez_surface_get_target(), m_target);
+    EXPECT_EQ(TargetPixel(2, 5), 0xFFFF0000u);
+    EXPECT_EQ(host->m_tempSurface, -1);
 }
 
 }  // namespace

@@ -258,4 +258,16 @@ TEST_F(SurfaceBuiltinsTest, ScreenSavePartIsClippedToTheWindow)
     EXPECT_FALSE(std::ifstream(SaveArea::SavePath("none.png")).good());
 }
 
+TEST_F(SurfaceBuiltinsTest, LeavingANestedTargetKeepsTheOuterSurfaceOrientation)
+{
+    const int outer = Create(4, 4);
+    const int inner = Create(4, 4);
+    Call(F_SurfaceSetTarget, {Real(outer)});
+    Call(F_SurfaceSetTarget, {Real(inner)});
+    Call(F_SurfaceResetTarget, {});
+    EXPECT_EQ(g_RenderTargetActive, -1) << "still drawing into a surface";
+    Call(F_SurfaceResetTarget, {});
+    EXPECT_EQ(g_RenderTargetActive, 1);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "Files/Instance/ZubObject.h"
 #include "Files/Room/Room_EffectInfo.h"
+#include "Files/Support/Support_Matrix.h"
 
 class CRoom;
 
@@ -20,6 +21,11 @@ struct FilterHost : ZubObjectBase {
 
     // The first step starts the clock; later steps measure from it.
     void Step();
+    // Around a layer drawn in the Draw event: in single-layer mode the layer
+    // goes into a transparent temporary surface, composited through the
+    // shader at its end; otherwise the shader runs over the whole target.
+    void LayerBegin();
+    void LayerEnd();
     void RoomEnd();
     void Cleanup();
 
@@ -28,6 +34,12 @@ struct FilterHost : ZubObjectBase {
     int m_tempSurface = -1;
     int64_t m_startTime = -1;
     int64_t m_elapsed = 0;
+    zubMatrix m_savedWorld{}, m_savedView{}, m_savedProjection{};
+
+private:
+    bool SingleLayer() const;
+    void SetUniforms(bool singleLayer, int width, int height, float cameraX, float cameraY);
+    void SetParameterUniform(const EffectParameterInfo& parameter, const RValue& value, float seconds);
 };
 
 struct EffectInstance : ZubObjectBase {
