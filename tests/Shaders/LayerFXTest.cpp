@@ -168,6 +168,28 @@ TEST_F(LayerFXTest, SharedEffectStepsOncePerFrameAndEnablingWaitsForTheStep)
     Run_Room = saved;
 }
 
+TEST_F(LayerFXTest, FilterLayersGetTheirEffectAtRoomSetUp)
+{
+    g_EffectsManager.AddEffectInfo("_filter_other", R"({"name": "_filter_other", "type": "filter"})");
+    CLayerManager::Init();
+    CRoom room;
+    CLayer* named = CLayerManager::AddLayer(&room, 0, "filter_tint");
+    CLayer* plain = CLayerManager::AddLayer(&room, 10, "background");
+    CLayer* missing = CLayerManager::AddLayer(&room, 20, "filter_other");
+    SetupRoomEffects(&room);
+    const EffectInstance* effect = GetEffectInstance(named->m_effect);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->m_pInfo->name, "_filter_tint");
+    EXPECT_EQ(plain->m_effect.Kind(), VALUE_UNDEFINED);
+    EXPECT_EQ(missing->m_effect.Kind(), VALUE_UNDEFINED) << "no shader, no effect";
+    EXPECT_EQ(room.m_effectLayerIds.m_count, 1);
+
+    auto* host = static_cast<FilterHost*>(effect->m_pHost);
+    host->m_tempSurface = GR_Surface_Create(4, 4, -1, eTextureFormat_A8R8G8B8);
+    ExecuteEffectEventsForRoom("room_end", &room, false);
+    EXPECT_EQ(host->m_tempSurface, -1);
+}
+
 constexpr const char* kTexVertex =
     "#version 120\nattribute vec3 in_Position;\nattribute vec4 in_Colour;\nattribute vec2 in_TextureCoord;\n"
     "varying vec2 v_uv;\nuniform mat4 hox_Matrices[5];\n"

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Files/Camera/Camera_Manager.h"
@@ -405,6 +406,91 @@ EffectInstance* CreateNewEffectInstance(const char* name)
     return instance;
 }
 
+namespace {
+
+bool StartsWith(const char* text, const char* prefix) { return text != nullptr && strncmp(text, prefix, strlen(prefix)) == 0; }
+
+// A room-data parameter's values as numbers or sprite names.
+void SetFileParam(EffectInstance* effect, const CLayerEffectInfo::Param& param)
+{
+    if (param.m_pName == nullptr || param.m_pValues == nullptr || param.m_count <= 0) return;
+    const size_t count = size_t(param.m_count);
+    std::vector<double> numbers(count, 0.0);
+    std::vector<std::string> names(count);
+    for (size_t i = 0; i < count; ++i) {
+        switch (param.m_type) {
+        case EFFECT_PARAM_FLOAT: numbers[i] = static_cast<const float*>(param.m_pValues)[i]; break;
+        case EFFECT_PARAM_INT: numbers[i] = static_cast<const int32_t*>(param.m_pValues)[i]; break;
+        case EFFECT_PARAM_BOOL: numbers[i] = static_cast<const uint8_t*>(param.m_pValues)[i]; break;
+        case EFFECT_PARAM_SAMPLER: {
+            const char* name = static_cast<char* const*>(param.m_pValues)[i];
+            names[i] = name != nullptr ? name : "";
+            break;
+        }
+        default: break;
+        }
+    }
+    const bool sampler = param.m_type == EFFECT_PARAM_SAMPLER;
+    effect->SetParam(param.m_pName, param.m_type, param.m_count, sampler ? nullptr : numbers.data(),
+                     sampler ? names.data() : nullptr);
+}
+
+void Attach(CRoom* room, CLayer* layer, EffectInstance* effect)
+{
+    RValue value{};
+    value.kind = VALUE_OBJECT;
+    value.pObj = effect;
+    layer->SetEffect(value);
+    room->AddEffectLayerID(layer->m_id);
+}
+
+// Calls a hook member of the host with the host as self.
+void CallHook(ZubObjectBase* host, const char* hook)
+{
+    RValue* method = host != nullptr ? host->FindValue(hook) : nullptr;
+    if (method == nullptr || !JS_IsCallable(method)) return;
+    RValue result{};
+    result.kind = VALUE_UNDEFINED;
+    Call_RValue(reinterpret_cast<CInstance*>(host), &result, method, 0, nullptr);
+    FREE_RValue(&result);
+}
+
+}  // namespace
+
+void SetupLayerEffect(CRoom* room, CLayer* layer)
+{
+    if (room == nullptr || layer == nullptr || layer->m_effect.Kind() != VALUE_UNDEFINED) return;
+    if (const CLayerEffectInfo* settings = layer->m_pEffectInfo) {
+        EffectInstance* effect = CreateNewEffectInstance(settings->m_pEffectType);
+        if (effect == nullptr) return;
+        Attach(room, layer, effect);
+        for (int i = 0; i < settings->m_numParams; ++i) SetFileParam(effect, settings->m_pParams[i]);
+        effect->m_pHost->Add(SINGLE_LAYER_MEMBER, settings->m_bAffectsSingleLayerOnly ? 1 : 0, 0);
+        return;
+    }
+    if (!StartsWith(layer->m_pName, "effect_") && !StartsWith(layer->m_pName, "filter_")) return;
+    const std::string name = std::string("_") + layer->m_pName;
+    if (EffectInstance* effect = CreateNewEffectInstance(name.c_str())) Attach(room, layer, effect);
+}
+
+void SetupRoomEffects(CRoom* room)
+{
+    if (room == nullptr) room = Run_Room;
+    if (room == nullptr) return;
+    for (CLayer* layer = room->m_Layers.m_pFirst; layer != nullptr; layer = layer->m_pNext) SetupLayerEffect(room, layer);
+}
+
+void ExecuteEffectEventsForRoom(const char* hook, CRoom* room, bool visibleOnly)
+{
+    if (room == nullptr) room = Run_Room;
+    if (room == nullptr) return;
+    for (int i = 0; i < room->m_effectLayerIds.m_count; ++i) {
+        const CLayer* layer = CLayerManager::GetLayerFromID(room, room->m_effectLayerIds.m_pData[i]);
+        if (layer == nullptr || (visibleOnly && !layer->m_visible)) continue;
+        if (const EffectInstance* effect = GetEffectInstance(layer->m_effect)) CallHook(effect->m_pHost, hook);
+    }
+}
+
 void StepEffectsForRoom(CRoom* room)
 {
     if (room == nullptr) room = Run_Room;
@@ -417,13 +503,7 @@ void StepEffectsForRoom(CRoom* room)
             if (!layer->m_visible || !layer->m_effectEnabled || effect == nullptr ||
                 effect->m_lastStep == g_EffectsManager.m_frameCounter)
                 continue;
-            RValue* step = effect->m_pHost != nullptr ? effect->m_pHost->FindValue("step") : nullptr;
-            if (step != nullptr && JS_IsCallable(step)) {
-                RValue result{};
-                result.kind = VALUE_UNDEFINED;
-                Call_RValue(reinterpret_cast<CInstance*>(effect->m_pHost), &result, step, 0, nullptr);
-                FREE_RValue(&result);
-            }
+            CallHook(effect->m_pHost, "step");
             effect->m_lastStep = g_EffectsManager.m_frameCounter;
         }
     }

@@ -10,6 +10,7 @@
 #include "Files/Support/Support_Matrix.h"
 
 class CRoom;
+struct CLayer;
 
 constexpr int OBJECT_KIND_FILTERHOST = 21;
 constexpr int OBJECT_KIND_EFFECTINSTANCE = 22;
@@ -69,6 +70,14 @@ EffectInstance* GetEffectInstance(const RValue& value);
 // A new instance of the named effect with its defaults, or null when its
 // shader (filters) or constructor (script effects) cannot be found.
 EffectInstance* CreateNewEffectInstance(const char* name);
+// Gives a layer its effect: the room data's effect with its parameters, or,
+// for a layer named "effect_..." or "filter_..." without one, the effect
+// named "_" + the layer name. A layer that already holds one keeps it.
+void SetupLayerEffect(CRoom* room, CLayer* layer);
+void SetupRoomEffects(CRoom* room);
+// Calls the hook ("room_start", "room_end") of every effect of the room's
+// effect layers, with the effect's host as self.
+void ExecuteEffectEventsForRoom(const char* hook, CRoom* room, bool visibleOnly);
 // Copies each effect layer's requested flag into its drawing flag and steps
 // every visible enabled effect once, then cleans the temporary surfaces and
 // counts the step.

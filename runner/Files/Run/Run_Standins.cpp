@@ -49,7 +49,6 @@ bool Extension_Initialize() { return true; }
 bool Extension_Finalize() { return true; }
 void Audio_StopAll() {}
 
-void Effects_StepForRoom(CRoom*) {}
 void Sequence_PerformInstanceEvents(CRoom*, int, int) {}
 void Sequence_UpdateInstancesForRoom(CRoom*) {}
 void SpriteMessageEvents_ProcessAndReset() {}

@@ -56,8 +56,7 @@ bool Extension_Initialize();
 bool Extension_Finalize();
 void Audio_StopAll();
 
-// Effects, sequences and particles.
-void Effects_StepForRoom(CRoom* room);
+// Sequences and particles.
 void Sequence_PerformInstanceEvents(CRoom* room, int type, int number);
 void Sequence_UpdateInstancesForRoom(CRoom* room);
 void SpriteMessageEvents_ProcessAndReset();
