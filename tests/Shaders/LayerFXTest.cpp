@@ -116,6 +116,11 @@ TEST_F(LayerFXTest, ParametersAndSingleLayerSwitch)
     ASSERT_EQ(names.kind, VALUE_ARRAY);
     EXPECT_EQ(names.pArray->length, 2);
     EXPECT_STREQ(names.pArray->m_Array[1].pRefString->get(), "g_On");
+    const RValue all = Invoke(F_FXGetParameters, {effect});
+    ASSERT_EQ(all.kind, VALUE_OBJECT);
+    EXPECT_STREQ(all.pObj->m_pClassName, "EffectParameterObject");
+    EXPECT_STREQ(all.pObj->m_pProto->m_pClassName, "[[EffectParameterObject]]");
+    EXPECT_EQ(all.pObj->FindValue("g_On")->v32, 1);
 }
 
 TEST_F(LayerFXTest, ArgumentErrors)

@@ -99,9 +99,10 @@ void F_FXGetParameters(RValue& result, CInstance*, CInstance*, int argc, Args a)
     if (!CountIs(argc, 1, "fx_get_parameters")) return;
     EffectInstance* effect = EffectArg(a, 0, "fx_get_parameters() - parameter should be an FX object");
     if (effect == nullptr || effect->m_pHost == nullptr || effect->m_pInfo->parameters.empty()) return;
+    static ZubObjectBase* prototype = nullptr;
     ZubObjectBase* object = ZubObjectBase::Alloc(0, VALUE_UNSET, OBJECT_KIND_ZUBOBJECTBASE);
-    JS_GenericObjectConstructor(object);
-    object->m_pClassName = "EffectParameterObject";
+    JS_SharedPrototypeObjectConstructor(object, &prototype, "EffectParameterObject", "[[EffectParameterObject]]",
+                                        nullptr, 0);
     for (const EffectParameterInfo& p : effect->m_pInfo->parameters)
         if (const RValue* value = effect->GetParamVar(p.name.c_str())) object->Add(p.name.c_str(), *value, 0);
     SetObject(result, object);
