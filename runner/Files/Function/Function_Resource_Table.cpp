@@ -4,6 +4,7 @@
 
 #include "Files/Code/VM_Exec.h"
 #include "Files/Function/Function_FontScript.h"
+#include "Files/Function/Function_LayerFX.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Object.h"
 #include "Files/Function/Function_Path.h"
@@ -149,6 +150,20 @@ const BuiltinRow kResourceRows[] = {
     {"asset_get_index", F_AssetGetIndex, 1, true},
     {"asset_get_type", F_AssetGetType, 1, true},
     {"asset_get_ids", F_AssetGetIds, 1, true},
+    {"fx_create", F_FXCreate, 1, true},
+    {"fx_get_name", F_FXGetName, 1, true},
+    {"fx_get_parameter_names", F_FXGetParameterNames, 1, true},
+    {"fx_get_parameter", F_FXGetParameter, 2, true},
+    {"fx_get_parameters", F_FXGetParameters, 1, true},
+    {"fx_get_single_layer", F_FXGetSingleLayer, 1, true},
+    {"fx_set_parameter", F_FXSetParameter, -1, true},
+    {"fx_set_parameters", F_FXSetParameters, 2, true},
+    {"fx_set_single_layer", F_FXSetSingleLayer, 2, true},
+    {"layer_set_fx", F_LayerSetFX, 2, true},
+    {"layer_get_fx", F_LayerGetFX, 1, true},
+    {"layer_clear_fx", F_LayerClearFX, 1, true},
+    {"layer_enable_fx", F_LayerEnableFX, 2, true},
+    {"layer_fx_is_enabled", F_LayerFXIsEnabled, 1, true},
     {"tag_get_asset_ids", F_TagGetAssetIds, 2, true},
     {"tag_get_assets", F_TagGetAssets, 1, true},
     {"asset_get_tags", F_AssetGetTags, 1, true},

@@ -36,7 +36,6 @@ int Sequence_GetSpriteFrame(const CSequenceBaseTrack* track, float position) {
 
 void PhysicsWorld_Update(CPhysicsWorld*, int, bool) {}
 
-void Effects_StepForRoom(CRoom*) {}
 void Sequence_PerformInstanceEvents(CRoom*, int, int) {}
 void Sequence_UpdateInstancesForRoom(CRoom*) {}
 void SpriteMessageEvents_ProcessAndReset() {}

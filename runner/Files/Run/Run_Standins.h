@@ -49,8 +49,7 @@ int Sequence_GetSpriteFrame(const CSequenceBaseTrack* track, float position);
 struct CPhysicsWorld;
 void PhysicsWorld_Update(CPhysicsWorld* world, int fps, bool anyOnPath);
 
-// Effects, sequences and particles.
-void Effects_StepForRoom(CRoom* room);
+// Sequences and particles.
 void Sequence_PerformInstanceEvents(CRoom* room, int type, int number);
 void Sequence_UpdateInstancesForRoom(CRoom* room);
 void SpriteMessageEvents_ProcessAndReset();

@@ -6,6 +6,7 @@
 #include "Files/Instance/Instance_Class.h"
 #include "Files/Room/Event.h"
 #include "Files/Room/Room_Draw.h"
+#include "Files/Room/Room_EffectInstance.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Events.h"
 #include "Files/Run/Run_Handle_Collision.h"
@@ -79,7 +80,7 @@ bool UpdateUntilStep(const AnimationPass& pass) {
         stage();
         if (RoomChangeDue()) return true;
     }
-    Effects_StepForRoom(Run_Room);
+    StepEffectsForRoom(Run_Room);
     Sequence_UpdateInstancesForRoom(Run_Room);
     StepEvents(0);
     return RoomChangeDue();

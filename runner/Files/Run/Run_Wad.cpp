@@ -17,6 +17,7 @@
 #include "Files/Option/Option_Main.h"
 #include "Files/Path/Path_Class.h"
 #include "Files/Room/Room_Draw.h"
+#include "Files/Room/Room_EffectsManager.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
@@ -70,7 +71,7 @@ const WadTag g_WadTags[] = {
     {"AUDO", nullptr},                 {"SPRT", Sprite_Load},             {"BGND", Tileset_Load},
     {"PATH", Path_Load},               {"SCPT", Script_Load},             {"GLOB", GLOB_Load},
     {"HXEN", HXEN_Load},               {"SHDR", Shader_Load},             {"FONT", Font_Load},
-    {"TMLN", TimeLine_Load},            {"OBJT", Object_Load},             {"FEDS", nullptr},
+    {"TMLN", TimeLine_Load},            {"OBJT", Object_Load},             {"FEDS", EffectDefs_Load},
     {"ACRV", nullptr},                 {"SEQN", nullptr},                 {"TAGS", CTagManager::Tags_Load},
     {"ROOM", Room_Load},                {"EMBI", EmbeddedImages_Load},                 {"PSEM", nullptr},
     {"PSYS", nullptr},                 {"TPAG", TPAG_Load},               {"TGIN", nullptr},

@@ -11,6 +11,7 @@
 #include "Files/Background/Background_Main.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/Buffer_Vertex.h"
+#include "Files/Camera/Camera_Manager.h"
 #include "Files/Code/Code_Array.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Function.h"
@@ -525,6 +526,7 @@ bool Init() {
         INITIALIZE_Score();
         InitLocalVariables();
         InitGlobalVariables();
+        CCameraManager::SetupKezFunctions();
         ProcessMessages();
     } catch (const ZubKezException& e) {
         ZubCatchKezException(e);

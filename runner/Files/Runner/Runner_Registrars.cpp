@@ -162,10 +162,8 @@ const BuiltinRow kDataStructureRows[] = {
 
 void InitDataStructuresFunctions() { RegisterBuiltins(kDataStructureRows, std::size(kDataStructureRows)); }
 
-void Init3DFunctions() {}
 void InitParticlesFunctions() {}
 void InitPhysicsFunctions() {}
-void InitMetroFunctions() {}
 void InitLayerFunctions() { CLayerManager::InitLayerFunctions(); }
 void InitMultiplayerFunctions() {}
 void InitWallpaperFunctions() {}
