@@ -39,3 +39,13 @@ bool CAudioGroupMan::IsGroupLoaded(int id)
     CAudioGroup* group = GetGroup(id);
     return group && group->state == AGRP_LOADED;
 }
+
+zubal_result_t ZubAL_GroupCreate(const char* name, const char* path, int32_t* outId)
+{
+    if (!outId)
+        return zubal::error::set(ZUBAL_ERR_NULL_PARAMETER, "A given parameter was nullptr\n");
+    const int id = g_AudioGroups.CreateGroup(name);
+    g_AudioGroups.GetGroup(id)->path = path ? path : "";
+    *outId = id;
+    return ZUBAL_OK;
+}
