@@ -36,6 +36,7 @@
 #include "Files/Run/Run_Thread.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Runner/Runner_Load.h"
+#include "Files/Sound/Sound_Audio.h"
 #include "Files/Support/DS_Core.h"
 #include "Files/Support/Support_Hash.h"
 #include "Files/Support/Support_Various.h"
@@ -494,6 +495,7 @@ bool DoTheWork() {
     if (!PrepareGame()) return false;
     init_csol.Output("Run_Start\n");
     Run_Start();
+    Audio_EngineReportStatus();
     return true;
 }
 
