@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "../Common/ChunkLoading.h"
 #include "Files/Room/Wad.h"
 #include "Files/Runner/Runner_Main.h"
 #include "Files/Sound/Sound_Chunks.h"
 #include "Platform/Console.h"
+#include "SoundWriter.h"
 #include "ZubAL/src/AudioGroupMan.h"
 #include "ZubAL/src/Sound.h"
 #include "ZubAL/src/ZubAL.h"
@@ -134,12 +136,12 @@ TEST_F(SoundChunks, GroupsAndTheirAudioData)
     image.U32(tooLong);
     image.Load();
 
+    ASSERT_TRUE(Audio_WADLoadAssets(image.At(sounds), 12, image.At(0)));
     const int first = g_AudioGroups.CreateGroup("probe") + 1;
     ASSERT_TRUE(Audio_WADLoadGroups(image.At(groups), 12, image.At(0)));
     EXPECT_EQ(g_AudioGroups.GetGroup(first)->name, "audiogroup_default");
     EXPECT_EQ(g_AudioGroups.GetGroup(first + 1)->name, "unused");
     EXPECT_EQ(g_AudioGroups.GetGroup(first + 1)->path, "unused.dat");
-    ASSERT_TRUE(Audio_WADLoadAssets(image.At(sounds), 12, image.At(0)));
     ASSERT_TRUE(Audio_WADLoadAudioData(image.At(audio), 12, image.At(0)));
     EXPECT_EQ(mSounds[0]->audioData, image.At(data));
     EXPECT_EQ(mSounds[1]->audioData, nullptr);
@@ -153,6 +155,40 @@ TEST_F(SoundChunks, NoAudioSkipsTheChunks)
     EXPECT_TRUE(Audio_WADLoadAssets(garbage, 4, garbage));
     EXPECT_TRUE(mSounds.empty());
     g_fNoAudio = false;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SoundChunks, WrittenGameFileRoundTrips)
+{
+    iosbuild::IosWriter writer;
+    iosbuild::IosSound emptySlot;
+    emptySlot.empty = true;
+    iosbuild::WriteSounds(writer, {{false, "snd_hit", 0, std::nullopt, 0.8f, 0, 0, 0.5f},
+                                   emptySlot,
+                                   {false, "mus_map", 100, "music/map.ogg", 1.0f, 1, 0, 60.0f}});
+    iosbuild::WriteAudioGroups(writer, {{false, "audiogroup_default", std::nullopt}, {false, "map", "audio_map.dat"}});
+    const std::vector<uint8_t> tone = iosbuild::ToneWav(440.0f, 0.5f);
+    iosbuild::WriteAudioData(writer, {tone});
+    std::vector<uint8_t> file = writer.Finish();
+    ASSERT_TRUE(LoadChunks(file, {{"SOND", Audio_WADLoadAssets},
+                                  {"AGRP", Audio_WADLoadGroups},
+                                  {"AUDO", Audio_WADLoadAudioData}}));
+    ASSERT_EQ(mSounds.size(), 3u);
+    EXPECT_EQ(mSounds[0]->name, "snd_hit");
+    EXPECT_FLOAT_EQ(mSounds[0]->gain.Get(), 0.8f);
+    ASSERT_NE(mSounds[0]->audioData, nullptr);
+    uint32_t length = 0;
+    std::memcpy(&length, mSounds[0]->audioData, 4);
+    EXPECT_EQ(length, tone.size());
+    EXPECT_EQ(std::memcmp(mSounds[0]->audioData + 4, tone.data(), tone.size()), 0);
+    EXPECT_EQ(mSounds[1]->name, "unused");
+    EXPECT_EQ(mSounds[2]->streamed, 1);
+
+    const std::vector<uint8_t> group = iosbuild::BuildAudioGroupFile({{}, tone});
+    EXPECT_EQ(std::memcmp(group.data() + 8, "AUDO", 4), 0);
 }
 
 }  // namespace

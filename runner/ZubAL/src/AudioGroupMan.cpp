@@ -45,7 +45,11 @@ zubal_result_t ZubAL_GroupCreate(const char* name, const char* path, int32_t* ou
     if (!outId)
         return zubal::error::set(ZUBAL_ERR_NULL_PARAMETER, "A given parameter was nullptr\n");
     const int id = g_AudioGroups.CreateGroup(name);
-    g_AudioGroups.GetGroup(id)->path = path ? path : "";
+    CAudioGroup* group = g_AudioGroups.GetGroup(id);
+    group->path = path ? path : "";
+    for (cAudio_Sound* sound : mSounds)
+        if (sound && sound->groupId == id)
+            group->AddSound(sound);
     *outId = id;
     return ZUBAL_OK;
 }
