@@ -326,6 +326,33 @@ TEST(AudioResampler, StepAndSampleConversion)
     EXPECT_EQ(out[2], 0.9921875f);
 }
 
+TEST(AudioResampler, FractionalStepsInterpolateLinearly)
+{
+    ALCdevice_struct device;
+    std::vector<float> samples(1000);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = std::sin(i * 0.37f);
+    ALbuffer buffer;
+    buffer.data = reinterpret_cast<const uint8_t*>(samples.data());
+    buffer.frequency = 22050;
+    buffer.length = buffer.loopEnd = 1000;
+    ALsource source;
+    source.dopplerPitch = 1.0f;
+    source.frame = 3;
+    source.fraction = 100;
+    std::vector<float> out(2400);
+    const int32_t produced = ResampleMonoFloatToFloat(out.data(), 2400, &buffer, &source, &device);
+    const uint64_t step = 7526, start = (3u << 14) + 100;
+    EXPECT_EQ(produced, static_cast<int32_t>(((1000ull << 14) - start + step - 1) / step) - 1);
+    for (int32_t k = 0; k <= produced; ++k) {
+        const uint64_t pos = start + k * step;
+        const size_t idx = pos >> 14;
+        const float t = (pos & 0x3FFF) * (1.0f / 16384);
+        const float next = idx + 1 < samples.size() ? samples[idx + 1] : samples[idx];
+        ASSERT_FLOAT_EQ(out[k], next * t + samples[idx] * (1.0f - t)) << k;
+    }
+}
+
 TEST(AudioResampler, EqualRatesGiveTheInputAndCrossIntoTheNextBuffer)
 {
     ALCdevice_struct device;

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "AudioTestSupport.h"
+#include "OggFixture.h"
 #include "ZubAL/src/AudioGroupMan.h"
 #include "ZubAL/src/Engine.h"
 #include "ZubAL/src/Noise.h"
@@ -469,4 +473,55 @@ TEST_F(AudioLibrary, FilesOpenedAfterShutdownAreClosed)
     EXPECT_EQ(g_pending.handedOut, 1);
     EXPECT_EQ(g_pending.closed, std::vector<void*>{&fileB});
     ZubAL_SetFilesystemFunctions(nullptr);
+}
+
+TEST_F(AudioLibrary, CompressedSoundsStreamThroughTheDecodingThreads)
+{
+    const std::vector<uint8_t> ogg = EncodeOgg(4800, 48000, 1);  // 0.1 s
+    std::vector<uint8_t> block(4);
+    const auto bytes = static_cast<uint32_t>(ogg.size());
+    std::memcpy(block.data(), &bytes, 4);
+    block.insert(block.end(), ogg.begin(), ogg.end());
+    const ZubAL_Asset asset = {"mus_short", nullptr, 102, 1.0f, static_cast<uint32_t>(group0), 99, -1.0f};
+    int32_t sound = -1;
+    ASSERT_EQ(ZubAL_AudioCreate(&asset, &sound), ZUBAL_OK);
+    ZubAL_WADLoadAssetAudioData(group0, 99, block.data());
+    Audio_PrepareGroup(group0);
+    float duration = 0;
+    ZubAL_AudioGetDuration(sound, &duration);
+    EXPECT_FLOAT_EQ(duration, 0.1f);
+
+    const int32_t instance = Play(sound);
+    ASSERT_NE(instance, -1);
+    float loudest = 0;
+    std::vector<std::pair<int32_t, int>> events;
+    for (int frame = 0; frame < 200 && events.empty(); ++frame) {
+        std::vector<float> out(1024 * 2);
+        device->Render(out.data(), 1024);
+        for (float v : out)
+            loudest = std::max(loudest, std::fabs(v));
+        ZubAL_Tick();
+        events = PopEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_GT(loudest, 0.05f);  // the decoded tone was heard
+    EXPECT_EQ(events, (std::vector<std::pair<int32_t, int>>{{instance, 0}}));
+}
+
+TEST_F(AudioLibrary, WholeVorbisSoundsDecodeWhenPrepared)
+{
+    const std::vector<uint8_t> ogg = EncodeOgg(2400, 24000, 2);
+    std::vector<uint8_t> block(4);
+    const auto bytes = static_cast<uint32_t>(ogg.size());
+    std::memcpy(block.data(), &bytes, 4);
+    block.insert(block.end(), ogg.begin(), ogg.end());
+    const ZubAL_Asset asset = {"snd_decoded", nullptr, 103, 1.0f, static_cast<uint32_t>(group0), 98, -1.0f};
+    int32_t sound = -1;
+    ASSERT_EQ(ZubAL_AudioCreate(&asset, &sound), ZUBAL_OK);
+    ZubAL_WADLoadAssetAudioData(group0, 98, block.data());
+    Audio_PrepareGroup(group0);
+    float duration = 0;
+    ZubAL_AudioGetDuration(sound, &duration);
+    EXPECT_FLOAT_EQ(duration, 0.1f);
+    EXPECT_NE(Play(sound), -1);
 }

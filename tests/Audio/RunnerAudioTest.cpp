@@ -103,6 +103,12 @@ protected:
         g_pOutputFunc = nullptr;
         ZubAL_SetOutputDeviceName(nullptr);
         TakeEvents();
+        // Back to the library's own hooks for the other suites.
+        ZubAL_SetAllocatorFunctions(nullptr);
+        ZubAL_SetFilesystemFunctions(nullptr);
+        ZubAL_SetLogFunctions(nullptr);
+        ZubAL_SetMutexFunctions(nullptr);
+        ZubAL_SetThreadFunctions(nullptr);
     }
 
     void StartWithOneSound()

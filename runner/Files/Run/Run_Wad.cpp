@@ -22,6 +22,7 @@
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Shader/Shader_Main.h"
+#include "Files/Sound/Sound_Chunks.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Tags/TagManager.h"
@@ -67,8 +68,8 @@ bool WalkAndJoin(uint8_t* file, uint64_t length) {
 // Tags without a loader yet are passed over until their areas exist.
 const WadTag g_WadTags[] = {
     {"GEN8", Header_Load},             {"OPTN", Option_Load},             {"LANG", CLangMan::Language_Load},
-    {"EXTN", nullptr},                 {"SOND", nullptr},                 {"AGRP", nullptr},
-    {"AUDO", nullptr},                 {"SPRT", Sprite_Load},             {"BGND", Tileset_Load},
+    {"EXTN", nullptr},                 {"SOND", Audio_WADLoadAssets},     {"AGRP", Audio_WADLoadGroups},
+    {"AUDO", Audio_WADLoadAudioData},  {"SPRT", Sprite_Load},             {"BGND", Tileset_Load},
     {"PATH", Path_Load},               {"SCPT", Script_Load},             {"GLOB", GLOB_Load},
     {"HXEN", HXEN_Load},               {"SHDR", Shader_Load},             {"FONT", Font_Load},
     {"TMLN", TimeLine_Load},            {"OBJT", Object_Load},             {"FEDS", EffectDefs_Load},

@@ -43,6 +43,7 @@
 #include "Files/Run/Run_Thread.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Runner/Runner_Load.h"
+#include "Files/Sound/Sound_Audio.h"
 #include "Files/Support/DS_Core.h"
 #include "Files/Support/Support_Hash.h"
 #include "Files/Support/Support_Various.h"
@@ -563,6 +564,7 @@ bool DoTheWork() {
     }
     init_csol.Output("Run_Start\n");
     Run_Start();
+    Audio_EngineReportStatus();
     return true;
 }
 

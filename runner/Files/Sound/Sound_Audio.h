@@ -13,10 +13,13 @@ extern int g_AudioState;
 
 void Audio_Init();
 int Audio_Quit();
+// Plain names for the platform layer and native extensions.
+extern "C" {
 void Audio_Suspend();
 void Audio_Unsuspend();
 void Audio_DevicePause();
 void Audio_DeviceResume();
+}
 
 // Reports a library result: warnings for 1, 2, 3 and 6, errors for 4, 5, 7
 // and unknown codes; 0 and 8 are silent. Returns the code.

@@ -39,3 +39,17 @@ bool CAudioGroupMan::IsGroupLoaded(int id)
     CAudioGroup* group = GetGroup(id);
     return group && group->state == AGRP_LOADED;
 }
+
+zubal_result_t ZubAL_GroupCreate(const char* name, const char* path, int32_t* outId)
+{
+    if (!outId)
+        return zubal::error::set(ZUBAL_ERR_NULL_PARAMETER, "A given parameter was nullptr\n");
+    const int id = g_AudioGroups.CreateGroup(name);
+    CAudioGroup* group = g_AudioGroups.GetGroup(id);
+    group->path = path ? path : "";
+    for (cAudio_Sound* sound : mSounds)
+        if (sound && sound->groupId == id)
+            group->AddSound(sound);
+    *outId = id;
+    return ZUBAL_OK;
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ZubAL/src/TimeRampedParam.h"
+#include "ZubAL/src/zubal_error.h"
 
 struct cAudio_Sound;
 
@@ -23,6 +24,7 @@ public:
     zubal_agrp_state_t state = AGRP_UNLOADED;
     int id;
     std::string name;
+    std::string path;
     std::vector<cAudio_Sound*> sounds;
     TimeRampedParamLinear gain{1.0f};
 };
@@ -43,3 +45,6 @@ private:
 };
 
 extern CAudioGroupMan g_AudioGroups;
+
+// A new group with its name and group file path; writes its id.
+zubal_result_t ZubAL_GroupCreate(const char* name, const char* path, int32_t* outId);

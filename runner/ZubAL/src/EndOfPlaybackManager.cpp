@@ -20,8 +20,14 @@ bool SourceOfVoice(int32_t voiceIndex, uint32_t& source)
 
 bool EndOfPlaybackManager::HasUnfinished(uint32_t source)
 {
-    auto queued = std::count(m_finishedQueue.begin(), m_finishedQueue.end(), source);
-    return static_cast<size_t>(queued) < m_pending[source].size();
+    auto queued = m_finishedCount.find(source);
+    return (queued != m_finishedCount.end() ? queued->second : 0) < m_pending[source].size();
+}
+
+void EndOfPlaybackManager::PushFinished(uint32_t source)
+{
+    m_finishedQueue.push_back(source);
+    ++m_finishedCount[source];
 }
 
 void EndOfPlaybackManager::RegisterPlayback(int32_t voiceIndex, int32_t voiceHandle, int32_t assetIndex)
@@ -39,7 +45,7 @@ void EndOfPlaybackManager::RegisterStoppage(int32_t voiceIndex)
     if (!SourceOfVoice(voiceIndex, source) || !HasUnfinished(source))
         return;
     m_pending[source].back().FlagAsStopped();
-    m_finishedQueue.push_back(source);
+    PushFinished(source);
 }
 
 void EndOfPlaybackManager::QueueFinishedSources(std::vector<uint32_t>& names)
@@ -47,7 +53,7 @@ void EndOfPlaybackManager::QueueFinishedSources(std::vector<uint32_t>& names)
     zubal::lock_guard lock(m_mutex);
     for (uint32_t source : names)
         if (HasUnfinished(source))
-            m_finishedQueue.push_back(source);
+            PushFinished(source);
     names.clear();
 }
 
@@ -55,8 +61,11 @@ void EndOfPlaybackManager::ProcessQueue()
 {
     zubal::lock_guard lock(m_mutex);
     while (!m_finishedQueue.empty()) {
-        auto& pending = m_pending[m_finishedQueue.front()];
+        const uint32_t source = m_finishedQueue.front();
         m_finishedQueue.pop_front();
+        if (--m_finishedCount[source] == 0)
+            m_finishedCount.erase(source);
+        auto& pending = m_pending[source];
         if (pending.empty())
             continue;
         m_eventQueue.push_back(pending.front());
@@ -74,4 +83,5 @@ void EndOfPlaybackManager::Reset()
         }
     m_pending.clear();
     m_finishedQueue.clear();
+    m_finishedCount.clear();
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "ZubAL/src/zubal_hooks.h"
@@ -37,9 +38,13 @@ public:
 
 private:
     bool HasUnfinished(uint32_t source);
+    void PushFinished(uint32_t source);
+
 
     std::map<uint32_t, std::deque<EndOfPlaybackData>> m_pending;
     std::deque<uint32_t> m_finishedQueue;
+    // How often each source name stands in m_finishedQueue.
+    std::unordered_map<uint32_t, size_t> m_finishedCount;
     std::deque<EndOfPlaybackData> m_eventQueue;
     zubal::mutex m_mutex;
 };

@@ -1,6 +1,7 @@
 #include "ZubAL/src/Engine.h"
 
 std::unique_ptr<Engine> Engine::s_self;
+const ThreadMode Engine::THREAD_MODE = 1;
 
 bool Engine::Create()
 {
@@ -24,8 +25,7 @@ bool Engine::Init()
 {
     m_bufferQueuePool = std::make_unique<BufferQueuePool>();
     m_fileManager = std::make_unique<zubal::FileManager>();
-    m_decodingThreadPool = std::make_unique<DecodingThreadPool>();
-    m_decodingThreadPool->Init();
+    m_decodingThreadPool = std::make_unique<DecodingThreadPool>(&THREAD_MODE);
     m_state = Running;
     return true;
 }
@@ -73,4 +73,16 @@ void Engine::SetDebugMode(bool on)
 {
     m_debugMode = on;
     g_pMixerDebugSignal = on ? &m_debugSignal : nullptr;
+}
+
+void Engine::DelegateDecodingTask(DecodingTask&& task)
+{
+    if (m_decodingThreadPool)
+        m_decodingThreadPool->DelegateTask(std::move(task));
+}
+
+void Engine::PushDecodingTaskMessage(int id, const DecodingTask::Message& message)
+{
+    if (m_decodingThreadPool)
+        m_decodingThreadPool->PushMessage(id, message);
 }

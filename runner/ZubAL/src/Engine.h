@@ -35,6 +35,9 @@ public:
     std::unique_ptr<zubal::FileManager>& GetFileManager() { return m_fileManager; }
     bool GetDebugMode() const { return m_debugMode; }
     void SetDebugMode(bool on);
+    void DelegateDecodingTask(DecodingTask&& task);
+    void PushDecodingTaskMessage(int id, const DecodingTask::Message& message);
+    static const ThreadMode THREAD_MODE;
     const AudioBuffer& AcquireDebugSignal() { return m_debugSignal.Acquire(); }
     void ReleaseDebugSignal() { m_debugSignal.Release(); }
     void StoreDebugSignal(const AudioBuffer& buffer) { m_debugSignal.Store(buffer); }

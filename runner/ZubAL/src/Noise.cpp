@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ZubAL/src/AudioMixer.h"
+#include "ZubAL/src/Engine.h"
 #include "ZubAL/src/Emitter.h"
 #include "ZubAL/src/EndOfPlaybackManager.h"
 #include "ZubAL/src/PlaybackProperties.h"
@@ -23,6 +24,13 @@ double SoundDuration(int32_t soundIndex)
 {
     cAudio_Sound* sound = Audio_GetSound(soundIndex);
     return sound ? sound->GetDuration() : -1.0;
+}
+
+// Hands a loop change of a decoded voice to its decoding task.
+void TellTask(const CNoise* voice, int kind, double value)
+{
+    if (Engine* engine = Engine::Get())
+        engine->PushDecodingTaskMessage(voice->instanceId, {kind, value});
 }
 
 void Warn(const char* format, double a, double b = 0, double c = 0)
@@ -147,8 +155,10 @@ void CNoise::SetLoopState(bool state)
     if (!Live() || !HasSource())
         return;
     loop = state;
-    if (decoded)
-        return;  // the decoding task does the looping of decoded voices
+    if (decoded) {
+        TellTask(this, DecodingTask::LoopState, state ? 1.0 : 0.0);
+        return;
+    }
     zubalSourcei(Source(), AL_LOOPING, state ? 1 : 0);
     CheckAL("Setting source loop state");
 }
@@ -168,8 +178,10 @@ void CNoise::SetLoopStart(double t)
             Warn("Warning: Loop start (%f) was clipped to %f as it cannot be greater than the loop end (%f)\n", t, c, e);
     }
     loopStart = c;
-    if (decoded)
+    if (decoded) {
+        TellTask(this, DecodingTask::LoopStart, c);
         return;
+    }
     zubalSourced(Source(), AL_LOOP_START, c);
     CheckAL("Setting source loop start");
 }
@@ -189,8 +201,10 @@ void CNoise::SetLoopEnd(double t)
             Warn("Warning: Loop end (%f) was clipped to %f as it cannot be greater than the duration\n", t, a);
     }
     loopEnd = a;
-    if (decoded)
+    if (decoded) {
+        TellTask(this, DecodingTask::LoopEnd, a);
         return;
+    }
     zubalSourced(Source(), AL_LOOP_END, a);
     CheckAL("Setting source loop end");
 }

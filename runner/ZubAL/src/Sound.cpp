@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "ZubAL/src/AudioGroupMan.h"
+#include "ZubAL/src/BufferQueue.h"
+#include "ZubAL/src/CompressedAudioStream.h"
+#include "ZubAL/src/WavStream.h"
 #include "ZubAL/src/Engine.h"
 #include "ZubAL/src/Noise.h"
 #include "ZubAL/src/WavImage.h"
@@ -109,9 +112,20 @@ void cAudio_Sound::Prepare()
 
 uint32_t cAudio_Sound::DecodeMemoryStream()
 {
-    // Whole-stream decoding needs the Vorbis reader; without it nothing is buffered.
     zubal::log::_prelog(zubal::log::Note, "Decoding %s...\n", name.c_str());
-    return 0;
+    uint32_t buffer = 0;
+    zubalGenBuffers(1, &buffer);
+    CheckAL("Generating buffer");
+    DecodingBuffer* decoded = VorbisMemoryStream::DecodeStream(memoryStream, memoryStreamSize);
+    if (!decoded) {
+        zubalDeleteBuffers(1, &buffer);
+        return 0;
+    }
+    zubalBufferData(buffer, decoded->GetFormat(), decoded->GetData(), static_cast<int32_t>(decoded->GetUsedSize()),
+                    decoded->GetSampleRate());
+    CheckAL("Buffering data");
+    delete decoded;  // the device buffer owns the samples once flagged
+    return buffer;
 }
 
 void cAudio_Sound::FreeALBuffer()
@@ -123,9 +137,25 @@ void cAudio_Sound::FreeALBuffer()
     deviceBuffer = NO_BUFFER;
 }
 
+void cAudio_Sound::FetchMetadata()
+{
+    if (streamed && compressed == 1)
+        VorbisFileStream::PeekMetadata(filePath.c_str(), metadata);
+    else if (streamed)
+        WavFileStream::PeekMetadata(filePath.c_str(), metadata);
+    else if (memoryStream)
+        VorbisMemoryStream::PeekMetadata(memoryStream, memoryStreamSize, metadata);
+}
+
 double cAudio_Sound::GetDuration()
 {
-    if (metadata.duration >= 0.0 || deviceBuffer == NO_BUFFER || !zubalIsBuffer(deviceBuffer))
+    if (metadata.duration >= 0.0)
+        return metadata.duration;
+    if (DecodedWhilePlaying() || memoryStream) {
+        FetchMetadata();
+        return metadata.duration;
+    }
+    if (deviceBuffer == NO_BUFFER || !zubalIsBuffer(deviceBuffer))
         return metadata.duration;
     int32_t size = 0, frequency = 0, channels = 0, bits = 0;
     zubalGetBufferi(deviceBuffer, AL_SIZE, &size);

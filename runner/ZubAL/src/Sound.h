@@ -55,6 +55,7 @@ struct cAudio_Sound {
     void Prepare();
     uint32_t DecodeMemoryStream();
     void FreeALBuffer();
+    void FetchMetadata();
     // Seconds; read from the device buffer while undetermined; -1 when unknown.
     double GetDuration();
     double GetTrueLoopEnd();

@@ -44,6 +44,28 @@ void RetireStoppedVoices()
             Audio_SetNoiseInactive(voice);
 }
 
+// Failed decoding tasks stop their voices; every finished task goes.
+void CollectDecodingTasks(Engine* engine)
+{
+    if (!engine->GetDecodingThreadPool())
+        return;
+    for (DecodingTask& task : engine->GetDecodingThreadPool()->GetCompletedTasks()) {
+        if (task.GetState() != DecodingTask::TaskFailed)
+            continue;
+        zubal::log::_prelog(zubal::log::Error, "Error: %s", task.GetError().c_str());
+        for (CNoise* voice : playingsounds) {
+            if (!voice->Live() || voice->instanceId != task.GetId())
+                continue;
+            if (g_EndOfPlaybackManager)
+                g_EndOfPlaybackManager->RegisterStoppage(voice->sourceIndex);
+            zubalSourceStop(voice->Source());
+            CheckAL("Stopping source");
+            Audio_SetNoiseInactive(voice);
+            break;
+        }
+    }
+}
+
 void ApplyGains()
 {
     for (CNoise* voice : playingsounds) {
@@ -232,6 +254,7 @@ zubal_result_t ZubAL_Tick()
         g_mixerTimestamp = now;
     g_audioTimestamp = now;
     g_AudioGroups.Update();
+    CollectDecodingTasks(engine);
     TimeRampedParamLinear::UpdateAll();
     ApplyGains();
     PlaceEmitterVoices();

@@ -90,6 +90,8 @@ bool Audio_StartSoundNoise(cAudio_Sound* sound, CNoise* voice)
         zubalcSetListenerMask(static_cast<uint32_t>(AudioPropsCalc::CalcListenerMask(voice)));
         zubalSourcePlay(source);
     } else if (sound->DecodedWhilePlaying()) {
+        if (Engine* engine = Engine::Get())
+            engine->DelegateDecodingTask(DecodingTask(sound, voice));
         zubalSourcePlay(source);
     } else {
         if (sound->deviceBuffer == cAudio_Sound::NO_BUFFER || static_cast<int32_t>(sound->deviceBuffer) < 1) {
@@ -112,8 +114,12 @@ void Audio_StopSoundNoise(CNoise* voice, bool immediate)
         return;
     if (!immediate && voice->stopping)
         return;
-    if (!voice->stopping && !IsQueueId(voice->soundIndex) && g_EndOfPlaybackManager)
-        g_EndOfPlaybackManager->RegisterStoppage(voice->sourceIndex);
+    if (!voice->stopping) {
+        if (!IsQueueId(voice->soundIndex) && g_EndOfPlaybackManager)
+            g_EndOfPlaybackManager->RegisterStoppage(voice->sourceIndex);
+        if (voice->decoded && Engine::Get())
+            Engine::Get()->PushDecodingTaskMessage(voice->instanceId, {DecodingTask::Stop, 1.0});
+    }
     if (immediate) {
         zubalSourceStop(voice->Source());
         CheckAL("Stopping source");
@@ -505,6 +511,7 @@ zubal_result_t ZubAL_AudioSetPlaybackPosition(int32_t id, double seconds)
     if (sound->DecodedWhilePlaying()) {
         zubalSourceInvalidateBuffers(voice->Source());
         CheckAL("Invalidating source buffers");
+        Engine::Get()->PushDecodingTaskMessage(voice->instanceId, {DecodingTask::Seek, seconds});
     } else {
         zubalSourcef(voice->Source(), AL_SEC_OFFSET, static_cast<float>(seconds));
         CheckAL("Setting source offset");

@@ -153,6 +153,7 @@ void zubalGenBuffers(int32_t n, uint32_t* ids)
         else
             context->bufferHead = buffer;
         context->bufferTail = buffer;
+        context->bufferIndex[buffer->id] = buffer;
         ids[i] = buffer->id;
     }
 }
@@ -170,6 +171,7 @@ void zubalDeleteBuffers(int32_t n, const uint32_t* ids)
         }
         (buffer->listPrev ? buffer->listPrev->listNext : context->bufferHead) = buffer->listNext;
         (buffer->listNext ? buffer->listNext->listPrev : context->bufferTail) = buffer->listPrev;
+        context->bufferIndex.erase(buffer->id);
         delete buffer;
         buffer = context->bufferHead;
     }

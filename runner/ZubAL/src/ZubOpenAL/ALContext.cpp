@@ -54,18 +54,14 @@ ALCcontext_struct::~ALCcontext_struct()
 
 ALsource* ALCcontext_struct::FindSource(uint32_t name) const
 {
-    for (ALsource* source : sourceList)
-        if (source->id == name)
-            return source;
-    return nullptr;
+    auto it = sourceIndex.find(name);
+    return it != sourceIndex.end() ? it->second : nullptr;
 }
 
 ALbuffer* ALCcontext_struct::FindBuffer(uint32_t name) const
 {
-    for (ALbuffer* buffer = bufferHead; buffer; buffer = buffer->listNext)
-        if (buffer->id == name)
-            return buffer;
-    return nullptr;
+    auto it = bufferIndex.find(name);
+    return it != bufferIndex.end() ? it->second : nullptr;
 }
 
 ALCcontext_struct* zubalcCreateContext(ALCdevice_struct* device, const int32_t*)

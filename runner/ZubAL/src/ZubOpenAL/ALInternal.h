@@ -200,6 +200,9 @@ struct ALCcontext_struct {
     std::unordered_set<ALsource*> activeSources;
     std::vector<uint32_t> finishedSources;
     std::unordered_map<uint32_t, std::deque<uint32_t>> unqueuedBuffers;
+    // Name look-ups of the listed sources and buffers.
+    std::unordered_map<uint32_t, ALsource*> sourceIndex;
+    std::unordered_map<uint32_t, ALbuffer*> bufferIndex;
     ALbuffer* bufferHead = nullptr;
     ALbuffer* bufferTail = nullptr;
     uint32_t nextBufferId = 1;

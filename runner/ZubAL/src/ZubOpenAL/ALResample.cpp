@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "ZubAL/src/ZubOpenAL/ALInternal.h"
 
 namespace {
@@ -78,6 +80,20 @@ int32_t Resample(float* out, int32_t frames, const ALbuffer* buffer, const ALsou
             // Inside the buffer the partner is simply the next frame.
             const Sample* data = reinterpret_cast<const Sample*>(b0->data);
             uint32_t f = cur.frame;
+            // Frames whose position stays below limit - 1 need no checks.
+            uint64_t pos = (static_cast<uint64_t>(f) << kFracBits) | q;
+            const uint64_t safeEnd = static_cast<uint64_t>(limit - 1) << kFracBits;
+            if (step > 0 && pos + step < safeEnd) {
+                const int64_t run = std::min<int64_t>((safeEnd - 1 - pos) / step, frames - i - 1);
+                float* o = out + static_cast<size_t>(i) * Channels;
+                for (int64_t j = 0; j < run; ++j, o += Channels, pos += step) {
+                    const Sample* a = data + static_cast<size_t>(pos >> kFracBits) * Channels;
+                    Interpolate<Sample, Channels>(o, a, a + Channels, static_cast<uint32_t>(pos & kFracMask));
+                }
+                i += static_cast<int32_t>(run);
+                f = static_cast<uint32_t>(pos >> kFracBits);
+                q = static_cast<uint32_t>(pos & kFracMask);
+            }
             for (;;) {
                 const Sample* a = data + static_cast<size_t>(f) * Channels;
                 Interpolate<Sample, Channels>(out + static_cast<size_t>(i) * Channels, a, a + Channels, q);

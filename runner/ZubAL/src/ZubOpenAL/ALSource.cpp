@@ -127,6 +127,7 @@ void zubalGenSources(int32_t n, uint32_t* ids)
             source->id = context->nextSourceId++;
         }
         context->sourceList.push_back(source);
+        context->sourceIndex[source->id] = source;
         ids[i] = source->id;
     }
 }
@@ -141,6 +142,7 @@ void zubalDeleteSources(int32_t n, const uint32_t* ids)
     for (auto it = list.begin(); it != list.end() && removed < n;) {
         if (std::find(ids, ids + n, (*it)->id) != ids + n) {
             context->freeSources.push_back(*it);
+            context->sourceIndex.erase((*it)->id);
             it = list.erase(it);
             ++removed;
         } else {
