@@ -122,6 +122,9 @@ bool ReadPNGHeader(zubPNGFile* file) {
     }
     if (!CreateReader(file)) return Fail(file);
     if (setjmp(png_jmpbuf(file->png))) return Fail(file);
+    // No side beyond the largest texture, no chunk larger than the file.
+    png_set_user_limits(file->png, MAX_IMAGE_SIDE, MAX_IMAGE_SIDE);
+    png_set_chunk_malloc_max(file->png, png_alloc_size_t(file->length) + 1);
     png_set_read_fn(file->png, file, ReadData);
     file->readPosition = 8;
     png_set_sig_bytes(file->png, 8);
@@ -134,7 +137,9 @@ bool ReadPNGHeader(zubPNGFile* file) {
 
 bool ReadPNG(zubPNGFile* file) {
     if (!ReadPNGHeader(file)) return false;
-    if (!ImageSizeIsValid(file->width, file->height)) return Fail(file);
+    // Deflate makes at most 1032 bytes of one, and a 1-bit pixel is an eighth
+    // of a byte.
+    if (!ImageSizeFitsData(file->width, file->height, file->length, 1032 * 8)) return Fail(file);
     if (setjmp(png_jmpbuf(file->png))) return Fail(file);
     png_set_strip_16(file->png);
     png_set_interlace_handling(file->png);

@@ -94,12 +94,20 @@ bool ReadScanlines(JpegRead* read) {
 
 // Header only, or the whole image into read->pixels; false on any libjpeg
 // error, on suspension (data ran out) or for an oversized image.
+constexpr long long kJpegPixelsPerByte = 4096;
+constexpr long kJpegMemoryLimit = 256L << 20;
+
 bool Decode(JpegRead* read, const void* data, int length, bool headerOnly) {
     if (setjmp(read->error.jump)) return false;
     Create(read, data, length);
     if (!ReadHeader(read)) return false;
     jpeg_calc_output_dimensions(&read->cinfo);
-    if (!ImageSizeIsValid(read->cinfo.output_width, read->cinfo.output_height)) return false;
+    // A progressive scan's end-of-band run covers up to 32767 blocks of 64
+    // pixels with a few bytes: bound by the side, the budget and libjpeg's
+    // own memory limit.
+    if (!ImageSizeFitsData(read->cinfo.output_width, read->cinfo.output_height, length, kJpegPixelsPerByte))
+        return false;
+    read->cinfo.mem->max_memory_to_use = kJpegMemoryLimit;
     if (headerOnly) return true;
     if (!jpeg_start_decompress(&read->cinfo)) return false;
     const size_t width = read->cinfo.output_width;
