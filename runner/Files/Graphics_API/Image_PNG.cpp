@@ -32,6 +32,23 @@ bool HasSignature(const zubPNGFile* file) {
     return file->data != nullptr && file->length >= 8 && png_sig_cmp(file->data, 0, 8) == 0;
 }
 
+uint32_t BigEndian32(const unsigned char* bytes) {
+    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+}
+
+// Every chunk up to IEND lies inside the data: libpng allocates (and clears)
+// a chunk's claimed length before it finds the data missing.
+bool ChunksFitTheData(const zubPNGFile* file) {
+    uint64_t at = 8;
+    while (at + 8 <= uint64_t(file->length)) {
+        const uint64_t length = BigEndian32(file->data + at);
+        if (at + 12 + length > uint64_t(file->length)) return false;
+        if (memcmp(file->data + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + length;
+    }
+    return false;
+}
+
 bool CreateReader(zubPNGFile* file) {
     file->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, file, OnError, OnWarning);
     if (file->png == nullptr) return false;
@@ -120,7 +137,7 @@ bool ReadPNGHeader(zubPNGFile* file) {
         dbg_csol.Output("Not a PNG\n");
         return false;
     }
-    if (!CreateReader(file)) return Fail(file);
+    if (!ChunksFitTheData(file) || !CreateReader(file)) return Fail(file);
     if (setjmp(png_jmpbuf(file->png))) return Fail(file);
     // No side beyond the largest texture, no chunk larger than the file.
     png_set_user_limits(file->png, MAX_IMAGE_SIDE, MAX_IMAGE_SIDE);
