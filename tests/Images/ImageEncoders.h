@@ -15,6 +15,7 @@ struct PngImage {
     Bytes samples;   // rows packed as libpng expects them
     std::vector<uint8_t> palette;  // RGB triples for palette images
     std::vector<uint8_t> alpha;    // tRNS entries for palette images
+    std::vector<uint16_t> transparent = {};  // tRNS colour: one grey or three RGB samples
 };
 
 Bytes EncodePNG(const PngImage& image);

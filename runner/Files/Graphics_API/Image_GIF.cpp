@@ -99,7 +99,8 @@ void* Decode(GifFileType* gif, int* width, int* height, bool bleed, int length) 
     const SavedImage& image = gif->SavedImages[0];
     auto* pixels = static_cast<unsigned char*>(
         MemoryManager::Alloc(size_t(gif->SWidth) * gif->SHeight * 4, __FILE__, __LINE__, true));
-    const ColorMapObject* map = gif->SColorMap != nullptr ? gif->SColorMap : image.ImageDesc.ColorMap;
+    // A frame's own colour table wins over the screen's.
+    const ColorMapObject* map = image.ImageDesc.ColorMap != nullptr ? image.ImageDesc.ColorMap : gif->SColorMap;
     if (map != nullptr && image.RasterBits != nullptr) {
         PaintFrame(pixels, gif->SWidth, gif->SHeight, image, *map);
         if (bleed) Bleed(pixels, gif->SWidth, gif->SHeight);

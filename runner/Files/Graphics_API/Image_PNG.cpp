@@ -60,17 +60,21 @@ bool CreateReader(zubPNGFile* file) {
 bool HasTransparency(png_structp png, png_infop info) {
     png_bytep alpha = nullptr;
     int count = 0;
-    return png_get_tRNS(png, info, &alpha, &count, nullptr) != 0 && count > 0;
+    png_color_16p colour = nullptr;
+    if (png_get_tRNS(png, info, &alpha, &count, &colour) == 0) return false;
+    return png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE ? count > 0 : colour != nullptr;
 }
 
+// Grey, RGB and palette images alike: a tRNS chunk becomes the alpha channel
+// (a transparent colour for grey and RGB), else alpha is opaque.
 void RequestRGBA(png_structp png, png_infop info) {
     const int type = png_get_color_type(png, info);
-    if (type == PNG_COLOR_TYPE_PALETTE) {
-        png_set_palette_to_rgb(png);
-        if (!HasTransparency(png, info)) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    }
+    const bool transparent = HasTransparency(png, info);
+    if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (transparent) png_set_tRNS_to_alpha(png);
     if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_RGB) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    if (!transparent && (type == PNG_COLOR_TYPE_PALETTE || type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_RGB))
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
 }
 
 bool AllocateRows(zubPNGFile* file, size_t rowBytes) {
