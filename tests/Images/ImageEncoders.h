@@ -22,7 +22,8 @@ Bytes EncodePNG(const PngImage& image);
 // An RGBA image of that size whose pixels vary with x and y.
 Bytes EncodeTestPNG(int width, int height);
 
-// A baseline JPEG of one colour (components 1 or 3).
+// A baseline JPEG of one colour (components 1, 3 or 4: CMYK with an Adobe
+// marker, its samples stored inverted as Adobe's files keep them).
 Bytes EncodeJPEG(int width, int height, int components, const Bytes& colour, int quality = 95);
 
 struct GifFrame {

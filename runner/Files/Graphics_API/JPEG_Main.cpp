@@ -62,7 +62,17 @@ bool ReadHeader(JpegRead* read) {
     return result == JPEG_HEADER_OK;
 }
 
-void ConvertRow(const unsigned char* in, unsigned char* out, int width, int components) {
+// Adobe's CMYK files store their samples inverted (255 is no ink).
+void CmykToRgba(const unsigned char* cmyk, unsigned char* out, bool inverted) {
+    const int k = inverted ? cmyk[3] : 255 - cmyk[3];
+    for (int i = 0; i < 3; ++i) {
+        const int ink = inverted ? cmyk[i] : 255 - cmyk[i];
+        out[i] = static_cast<unsigned char>((ink * k + 127) / 255);
+    }
+    out[3] = 255;
+}
+
+void ConvertRow(const unsigned char* in, unsigned char* out, int width, int components, bool inverted) {
     for (int x = 0; x < width; ++x, out += 4) {
         const unsigned char* sample = in + size_t(x) * components;
         if (components == 1) {
@@ -74,7 +84,7 @@ void ConvertRow(const unsigned char* in, unsigned char* out, int width, int comp
             out[2] = sample[2];
             out[3] = 255;
         } else if (components == 4) {
-            std::copy(sample, sample + 4, out);
+            CmykToRgba(sample, out, inverted);
         }
     }
 }
@@ -87,7 +97,8 @@ bool ReadScanlines(JpegRead* read) {
         const size_t row = cinfo.output_scanline;
         JSAMPROW line = read->scanline;
         if (jpeg_read_scanlines(&cinfo, &line, 1) != 1) return false;
-        ConvertRow(read->scanline, read->pixels + row * rowBytes, width, cinfo.output_components);
+        ConvertRow(read->scanline, read->pixels + row * rowBytes, width, cinfo.output_components,
+                   cinfo.saw_Adobe_marker != 0);
     }
     return true;
 }
