@@ -72,6 +72,10 @@ constexpr uint32_t TEXTURE_RECORD = 28;
 constexpr uint32_t PAGE_ENTRY = 22;
 constexpr uint32_t PAGE_TEXTURE_FIELD = 20;
 
+constexpr uint32_t MAX_HEADER_WINDOW_SIZE = 16384;
+constexpr float MIN_HEADER_GAME_SPEED = 1.0f;
+constexpr float MAX_HEADER_GAME_SPEED = 1000.0f;
+
 bool Damaged(const char* what) {
     dbg_csol.Output("Damaged game data: %s\n", what);
     return false;
@@ -157,6 +161,17 @@ void ReadRoomOrder(PayloadReader& in, ZubHeaderInfo& header) {
     if (header.version < 14) return;
     header.hasSpeed = true;
     header.gameSpeed = in.F32(at + 4 + 4 * count + 40);
+}
+
+// Sizes and speeds from the file reach the window, GL and the frame timing:
+// each must be finite and sane before it is used.
+bool HeaderValuesInRange(const ZubHeaderInfo& header) {
+    if (header.hasWindow && (header.width < 1 || header.width > MAX_HEADER_WINDOW_SIZE || header.height < 1 ||
+                             header.height > MAX_HEADER_WINDOW_SIZE))
+        return Damaged("window size outside 1 to 16384");
+    if (header.hasSpeed && !(header.gameSpeed >= MIN_HEADER_GAME_SPEED && header.gameSpeed <= MAX_HEADER_GAME_SPEED))
+        return Damaged("game speed not a number from 1 to 1000");
+    return true;
 }
 
 // A runner told to run in a window never starts in full screen (bit 0).
@@ -314,7 +329,8 @@ bool Header_Read(const uint8_t* payload, uint32_t length, const uint8_t* base, Z
     header.project = in.Text(40);
     ReadVersionedFields(in, header);
     ReadRoomOrder(in, header);
-    return in.ok || Damaged("header fields outside the header");
+    if (!in.ok) return Damaged("header fields outside the header");
+    return HeaderValuesInRange(header);
 }
 
 bool Header_Prepass(const uint8_t* payload, uint32_t length, const uint8_t* base) {
