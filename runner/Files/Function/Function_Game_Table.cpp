@@ -1,9 +1,11 @@
-// The game built-ins: instances and collision queries, registered by
-// InitGameFunctions. Families not written yet join the table as they arrive.
+// The game built-ins registered by InitGameFunctions: instances, collision
+// queries, motion and geometry tests. Families not written yet join the
+// table as they arrive.
 #include <iterator>
 
 #include "Files/Function/Function_Instance.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Function/Function_Motion.h"
 #include "Files/Runner/Runner_Register.h"
 
 namespace {
@@ -41,6 +43,27 @@ const BuiltinRow kGameRows[] = {
     {"collision_ellipse_list", F_CollisionEllipseList, 9, false},
     {"collision_line", F_CollisionLine, 7, false},
     {"collision_line_list", F_CollisionLineList, 9, false},
+    {"move_random", F_MoveRandom, 2, false},
+    {"place_snapped", F_PlaceSnapped, 2, false},
+    {"move_snap", F_MoveSnap, 2, false},
+    {"move_towards_point", F_MoveTowardsPoint, 3, false},
+    {"move_contact_solid", F_MoveContactSolid, 2, false},
+    {"move_contact_all", F_MoveContactAll, 2, false},
+    {"move_outside_solid", F_MoveOutsideSolid, 2, false},
+    {"move_outside_all", F_MoveOutsideAll, 2, false},
+    {"move_bounce_solid", F_MoveBounceSolid, 1, false},
+    {"move_bounce_all", F_MoveBounceAll, 1, false},
+    {"move_wrap", F_MoveWrap, 3, false},
+    {"motion_set", F_MotionSet, 2, false},
+    {"motion_add", F_MotionAdd, 2, false},
+    {"distance_to_point", F_DistanceToPoint, 2, false},
+    {"distance_to_object", F_DistanceToObject, 1, false},
+    {"point_in_rectangle", F_Point_In_Rectangle, 6, true},
+    {"point_in_triangle", F_Point_In_Triangle, 8, true},
+    {"point_in_circle", F_Point_In_Circle, 5, true},
+    {"rectangle_in_rectangle", F_Rectangle_In_Rectangle, 8, true},
+    {"rectangle_in_triangle", F_Rectangle_In_Triangle, 10, true},
+    {"rectangle_in_circle", F_Rectangle_In_Circle, 7, true},
 };
 
 }  // namespace
