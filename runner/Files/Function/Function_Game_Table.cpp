@@ -1,11 +1,12 @@
 // The game built-ins registered by InitGameFunctions: instances, collision
-// queries, motion and geometry tests. Families not written yet join the
-// table as they arrive.
+// queries, motion, geometry tests, rooms and the game. Families not written
+// yet join the table as they arrive.
 #include <iterator>
 
 #include "Files/Function/Function_Instance.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Motion.h"
+#include "Files/Function/Function_Room_Game.h"
 #include "Files/Runner/Runner_Register.h"
 
 namespace {
@@ -64,6 +65,19 @@ const BuiltinRow kGameRows[] = {
     {"rectangle_in_rectangle", F_Rectangle_In_Rectangle, 8, true},
     {"rectangle_in_triangle", F_Rectangle_In_Triangle, 10, true},
     {"rectangle_in_circle", F_Rectangle_In_Circle, 7, true},
+    {"room_goto", F_RoomGoto, 1, false},
+    {"room_goto_previous", F_RoomGotoPrevious, 0, false},
+    {"room_goto_next", F_RoomGotoNext, 0, false},
+    {"room_previous", F_RoomPrevious, 1, false},
+    {"room_next", F_RoomNext, 1, false},
+    {"room_restart", F_RoomRestart, 0, false},
+    {"game_end", F_GameEnd, -1, false},
+    {"game_restart", F_GameRestart, 0, false},
+    {"game_load", F_GameLoad, 1, false},
+    {"game_save", F_GameSave, 1, false},
+    {"sleep", F_Sleep, 1, false},
+    {"scheduler_resolution_set", F_SchedulerResolutionSet, 1, false},
+    {"scheduler_resolution_get", F_SchedulerResolutionGet, 0, false},
 };
 
 }  // namespace
