@@ -1,8 +1,10 @@
 // The game built-ins registered by InitGameFunctions: instances, collision
-// queries, motion, geometry tests, rooms and the game. Families not written
-// yet join the table as they arrive.
+// queries, motion, geometry tests, activation, rooms and the game. Families
+// not written yet join the table as they arrive. Counts are the listed
+// arguments; optional ones (a collision domain) may follow.
 #include <iterator>
 
+#include "Files/Function/Function_Activation.h"
 #include "Files/Function/Function_Instance.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Motion.h"
@@ -26,12 +28,12 @@ const BuiltinRow kGameRows[] = {
     {"position_change", F_PositionChange, 4, false},
     {"instance_id_get", F_InstanceIdGet, 1, false},
     {"place_free", F_PlaceFree, 2, false},
-    {"place_empty", F_PlaceEmpty, -1, false},
+    {"place_empty", F_PlaceEmpty, 2, false},
     {"place_meeting", F_PlaceMeeting, 3, false},
     {"instance_place", F_InstancePlace, 3, false},
     {"instance_place_list", F_InstancePlaceList, 5, false},
     {"instance_position", F_InstancePosition, 3, false},
-    {"instance_position_list", F_InstancePositionList, -1, false},
+    {"instance_position_list", F_InstancePositionList, 4, false},
     {"position_empty", F_PositionEmpty, 2, false},
     {"position_meeting", F_PositionMeeting, 3, false},
     {"collision_point", F_CollisionPoint, 5, false},
@@ -65,6 +67,12 @@ const BuiltinRow kGameRows[] = {
     {"rectangle_in_rectangle", F_Rectangle_In_Rectangle, 8, true},
     {"rectangle_in_triangle", F_Rectangle_In_Triangle, 10, true},
     {"rectangle_in_circle", F_Rectangle_In_Circle, 7, true},
+    {"instance_deactivate_all", F_InstanceDeactivateAll, 1, false},
+    {"instance_deactivate_object", F_InstanceDeactivateObject, 1, false},
+    {"instance_deactivate_region", F_InstanceDeactivateRegion, 6, false},
+    {"instance_activate_all", F_InstanceActivateAll, 0, false},
+    {"instance_activate_object", F_InstanceActivateObject, 1, false},
+    {"instance_activate_region", F_InstanceActivateRegion, 5, false},
     {"room_goto", F_RoomGoto, 1, false},
     {"room_goto_previous", F_RoomGotoPrevious, 0, false},
     {"room_goto_next", F_RoomGotoNext, 0, false},
