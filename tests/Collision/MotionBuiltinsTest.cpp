@@ -1,4 +1,6 @@
 #include "CollisionStageFixture.h"
+#include "Files/Code/Code_Array.h"
+#include "Files/Function/Function_Instance.h"
 #include "Files/Function/Function_Motion.h"
 
 namespace collision {
@@ -60,6 +62,34 @@ TEST_F(MotionBuiltins, MoveRandomStaysPutWhenNoPlaceIsFree) {
     Call(F_MoveRandom, {0, 0}, m);
     EXPECT_EQ(m->i_x, 3.0f);
     EXPECT_EQ(m->i_y, 4.0f);
+}
+
+TEST_F(MotionBuiltins, MoveAndCollideStepsSlidesAndListsTargets) {
+    const int wall = BoxType({});
+    const int mover = BoxType({});
+    BuildEventLists();
+    CInstance* m = Place(mover, 0, 0);
+    RValue result{};
+    std::vector<RValue> args{Real(10), Real(0), Real(wall), Real(4)};
+    F_MoveAndCollide(result, m, nullptr, 4, args.data());
+    EXPECT_EQ(m->i_x, 10.0f) << "four steps of 2.5 with nothing in the way";
+    EXPECT_EQ(ArrayGetLength(&result), 0);
+    FREE_RValue(&result);
+
+    CInstance* w = Place(wall, 20, 0);
+    args = {Real(100), Real(0), Real(wall)};
+    F_MoveAndCollide(result, m, nullptr, 3, args.data());
+    EXPECT_EQ(m->i_x, 10.0f) << "starting inside: no move";
+    ASSERT_EQ(ArrayGetLength(&result), 1);
+    EXPECT_EQ(static_cast<int32_t>(result.pArray->m_Array[0].v64 & 0xFFFFFFFF), w->i_id);
+    FREE_RValue(&result);
+
+    args = {Real(1e-8), Real(0), Real(TARGET_NOONE)};
+    F_MoveAndCollide(result, m, nullptr, 3, args.data());
+    EXPECT_EQ(ArrayGetLength(&result), 0);
+    FREE_RValue(&result);
+    EXPECT_EQ(ErrorOf([&] { F_MoveAndCollide(result, nullptr, nullptr, 3, args.data()); }),
+              "Error:: move_and_collide::current self is not an instance");
 }
 
 TEST(GeometryBuiltins, PointAndRectangleTests) {

@@ -46,6 +46,7 @@ const BuiltinRow kGameRows[] = {
     {"collision_ellipse_list", F_CollisionEllipseList, 9, false},
     {"collision_line", F_CollisionLine, 7, false},
     {"collision_line_list", F_CollisionLineList, 9, false},
+    {"move_and_collide", F_MoveAndCollide, 5, false},
     {"move_random", F_MoveRandom, 2, false},
     {"place_snapped", F_PlaceSnapped, 2, false},
     {"move_snap", F_MoveSnap, 2, false},
