@@ -147,23 +147,6 @@ int32_t SelfOrOther(int32_t selector, CInstance* self, CInstance* other) {
     return selector;
 }
 
-// The first hit of self placed at (x, y): a reference payload, or -1.
-int64_t PerformColTest(CInstance* self, float x, float y, const RValue& target) {
-    int64_t payload = -1;
-    VisitTarget(target, "Collision test being called with handle that isn't a tilemap, instance or object %d\n",
-                [&](const TargetPart& part) {
-                    if (part.tilemap) {
-                        if (!Tilemap_InstancePlace(self, x, y, part.id, nullptr, true)) return false;
-                        payload = part.value->v64;
-                        return true;
-                    }
-                    CInstance* found = Command_InstancePlace(self, part.id, nullptr, x, y);
-                    if (found != nullptr) payload = InstancePayload(found);
-                    return found != nullptr;
-                });
-    return payload;
-}
-
 bool TreePointHit(CInstance* instance, void* context) {
     auto* query = static_cast<std::pair<int32_t, const float*>*>(context);
     if (CollisionIsRemoved(instance) || !IsInstance(instance) || (instance->i_flags & 0x100003u) != 0) return true;
@@ -181,6 +164,23 @@ bool TreePointHit(CInstance* instance, void* context) {
 }
 
 }  // namespace
+
+// The first hit of self placed at (x, y): a reference payload, or -1.
+int64_t PerformColTest(CInstance* self, float x, float y, const RValue& target) {
+    int64_t payload = -1;
+    VisitTarget(target, "Collision test being called with handle that isn't a tilemap, instance or object %d\n",
+                [&](const TargetPart& part) {
+                    if (part.tilemap) {
+                        if (!Tilemap_InstancePlace(self, x, y, part.id, nullptr, true)) return false;
+                        payload = part.value->v64;
+                        return true;
+                    }
+                    CInstance* found = Command_InstancePlace(self, part.id, nullptr, x, y);
+                    if (found != nullptr) payload = InstancePayload(found);
+                    return found != nullptr;
+                });
+    return payload;
+}
 
 bool ZubKez_place_free(CInstance* self, float x, float y) { return Command_IsFree(self, x, y); }
 

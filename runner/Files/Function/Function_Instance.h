@@ -22,6 +22,9 @@ int ZubKez_instance_number(CInstance* self, CInstance* other, int32_t selector);
 int32_t ZubKez_instance_create(float x, float y, int32_t object);
 void ZubKez_instance_destroy(CInstance* self, CInstance* other, int argc, RValue* args);
 void ZubKez_instance_change(CInstance* self, int32_t object, bool performEvents);
+// The first hit of self placed at (x, y) against the target: a reference
+// payload (instance or tilemap), or -1.
+int64_t PerformColTest(CInstance* self, float x, float y, const RValue& target);
 bool ZubKez_place_free(CInstance* self, float x, float y);
 bool ZubKez_position_meeting(CInstance* self, CInstance* other, int32_t target, float x, float y);
 
@@ -58,4 +61,5 @@ GAME_BUILTIN(F_CollisionEllipse);
 GAME_BUILTIN(F_CollisionEllipseList);
 GAME_BUILTIN(F_CollisionLine);
 GAME_BUILTIN(F_CollisionLineList);
+GAME_BUILTIN(F_MoveAndCollide);
 #undef GAME_BUILTIN
