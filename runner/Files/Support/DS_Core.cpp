@@ -307,6 +307,11 @@ void SetReal(RValue* dst, double value) {
 void AddValues(RValue* dst, const RValue* src) {
     const uint32_t dk = dst->Kind();
     const uint32_t sk = src->Kind();
+    if (dk == VALUE_REAL && sk == VALUE_REAL) {
+        dst->val += src->val;
+        dst->kind = VALUE_REAL;
+        return;
+    }
     if (dk == VALUE_STRING && sk == VALUE_STRING) {
         char joined[1024];
         std::snprintf(joined, sizeof(joined), "%s%s", TextOrEmpty(dst), TextOrEmpty(src));
