@@ -247,6 +247,16 @@ ManifestPath ReadPath(json_object* element, const std::string& context) {
     return path;
 }
 
+ManifestFont ReadFont(json_object* element, const std::string& context) {
+    Expect(element, json_type_object, context);
+    ManifestFont font;
+    font.name = RequiredText(element, "name", context);
+    font.index = static_cast<int32_t>(Integer(element, "index", context, -1, 0, INT32_MAX));
+    font.size = static_cast<int32_t>(Integer(element, "size", context, 24, 4, 256));
+    font.bold = Flag(element, "bold", context, false);
+    return font;
+}
+
 ManifestTag ReadTag(json_object* element, const std::string& context) {
     Expect(element, json_type_object, context);
     ManifestTag tag;
@@ -310,6 +320,9 @@ void ReadLists(json_object* root, GameManifest& manifest, const std::string& dir
     EachElement(root, "paths", "manifest", [&](json_object* e, const std::string& at) {
         manifest.paths.push_back(ReadPath(e, at));
     });
+    EachElement(root, "fonts", "manifest", [&](json_object* e, const std::string& at) {
+        manifest.fonts.push_back(ReadFont(e, at));
+    });
     EachElement(root, "tags", "manifest", [&](json_object* e, const std::string& at) {
         manifest.tags.push_back(ReadTag(e, at));
     });
@@ -337,6 +350,8 @@ std::vector<int32_t> Slots(const std::vector<T>& assets, const char* kind) {
 std::vector<int32_t> ObjectSlots(const GameManifest& manifest) { return Slots(manifest.objects, "objects"); }
 
 std::vector<int32_t> SpriteSlots(const GameManifest& manifest) { return Slots(manifest.sprites, "sprites"); }
+
+std::vector<int32_t> FontSlots(const GameManifest& manifest) { return Slots(manifest.fonts, "fonts"); }
 
 GameManifest ParseManifest(const std::string& json, const std::string& directory) {
     JsonPtr root = ParseJson(json, "manifest");

@@ -24,6 +24,7 @@
 //
 //     "paths": [{"name": "pth_a", "smooth": false, "closed": false, "precision": 4,
 //                "points": [[0, 0], [100, 0, 50]]}],          x, y and an optional speed (100)
+//     "fonts": [{"name": "fnt_text", "index": 0, "size": 24, "bold": false}],
 //     "tags": [{"tag": "card", "objects": ["obj_menu"], "sprites": [], "rooms": [],
 //               "paths": [], "scripts": ["scr_start"]}],
 //
@@ -118,6 +119,15 @@ struct ManifestRoom {
     std::vector<ManifestLayer> layers;
 };
 
+// A font drawn from DejaVu Sans at a pixel size; its glyph sheet comes from
+// the placeholder folder (<name>.png and <name>.glyphs).
+struct ManifestFont {
+    std::string name;
+    int32_t index = -1;  // -1: the next free slot after the stated ones
+    int32_t size = 24;
+    bool bold = false;
+};
+
 struct ManifestPathPoint {
     float x = 0.0f, y = 0.0f, speed = 100.0f;
 };
@@ -148,6 +158,7 @@ struct GameManifest {
     std::vector<ManifestObject> objects;
     std::vector<ManifestRoom> rooms;
     std::vector<ManifestPath> paths;
+    std::vector<ManifestFont> fonts;
     std::vector<ManifestTag> tags;
     std::vector<std::string> roomOrder;        // room names; empty: the list of rooms
     std::vector<ManifestLayer> standardLayers;  // added to every room that lacks them
@@ -163,6 +174,7 @@ GameManifest LoadManifest(const std::string& path);
 // Slot of each object or sprite by its index rule; -1 for none.
 std::vector<int32_t> ObjectSlots(const GameManifest& manifest);
 std::vector<int32_t> SpriteSlots(const GameManifest& manifest);
+std::vector<int32_t> FontSlots(const GameManifest& manifest);
 
 // Compiled function names by code index.
 class CodeList {
