@@ -14,7 +14,12 @@
 //                  "visible": true, "solid": false, "persistent": false, "depth": 0,
 //                  "events": [{"event": "Step", "number": 0}]}],   kez_Object_obj_menu_Step_0
 //     "rooms": [{"name": "rm_init", "width": 1280, "height": 720, "speed": 60,
-//                "instances": [{"object": "obj_menu", "x": 0, "y": 0}],
+//                "creationCode": "kez_Script_scr_room_start", "enableViews": true,
+//                "views": [{"x": 0, "y": 0, "width": 1280, "height": 720, "portX": 0, "portY": 0,
+//                           "portWidth": 1280, "portHeight": 720, "visible": true}],
+//                "instances": [{"object": "obj_menu", "x": 0, "y": 0, "scaleX": 1, "scaleY": 1,
+//                               "angle": 0, "colour": "#FFFFFF", "alpha": 1,
+//                               "creationCode": "kez_Script_scr_made", "preCreationCode": ""}],
 //                "layers": [{"name": "Background", "depth": 100, "kind": "background",
 //                            "colour": "#102030", "sprite": "spr_logo",
 //                            "htiled": true, "vtiled": true, "stretch": false},
@@ -95,6 +100,16 @@ struct ManifestSprite {
 struct ManifestInstance {
     std::string object;
     float x = 0.0f, y = 0.0f;
+    float scaleX = 1.0f, scaleY = 1.0f, angle = 0.0f;
+    uint32_t colour = 0xFFFFFFFF;      // alpha x 255 in the top byte, then 0xBBGGRR
+    std::string creationCode;          // compiled names from the code list, "" for none
+    std::string preCreationCode;
+};
+
+struct ManifestView {
+    bool visible = true;
+    int32_t x = 0, y = 0, width = 640, height = 480;          // the view of the room
+    int32_t portX = 0, portY = 0, portWidth = 640, portHeight = 480;  // where it is shown
 };
 
 enum class LayerKind { Background, Instances };
@@ -115,6 +130,9 @@ struct ManifestRoom {
     std::string name;
     uint32_t width = 640, height = 480, speed = 60;
     bool persistent = false;
+    std::string creationCode;  // a compiled name from the code list, "" for none
+    bool enableViews = false;
+    std::vector<ManifestView> views;  // at most 8
     std::vector<ManifestInstance> instances;
     std::vector<ManifestLayer> layers;
 };

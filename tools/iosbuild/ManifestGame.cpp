@@ -398,13 +398,23 @@ void WriteObjects(IosWriter& writer, const GameManifest& manifest, const Indices
 struct RoomIds {
     int32_t instance = FIRST_INSTANCE_ID;
     int32_t layer = 0;
+    const CodeList* code = nullptr;
 };
 
 // Adds the instance to the room in creation order; returns its id.
+// The code index of a compiled name, -1 for none.
+int32_t CodeOf(const std::string& name, const CodeList& code) { return name.empty() ? -1 : code.IndexOf(name); }
+
 int32_t AddInstance(IosRoom& room, const ManifestInstance& instance, const Indices& indices, RoomIds& ids) {
     IosRoomInstance written;
     written.x = instance.x;
     written.y = instance.y;
+    written.scaleX = instance.scaleX;
+    written.scaleY = instance.scaleY;
+    written.angle = instance.angle;
+    written.colour = instance.colour;
+    written.creationCode = CodeOf(instance.creationCode, *ids.code);
+    written.preCreateCode = CodeOf(instance.preCreationCode, *ids.code);
     written.object = indices.Object(instance.object);
     written.id = ids.instance++;
     room.instances.push_back(written);
@@ -442,9 +452,19 @@ bool HasLayer(const ManifestRoom& room, const std::string& name) {
     return std::any_of(room.layers.begin(), room.layers.end(), [&](const ManifestLayer& l) { return l.name == name; });
 }
 
-std::vector<std::optional<IosRoom>> Rooms(const GameManifest& manifest, const Indices& indices) {
+IosRoomView View(const ManifestView& source) {
+    IosRoomView view;
+    view.visible = source.visible;
+    view.viewX = source.x, view.viewY = source.y, view.viewW = source.width, view.viewH = source.height;
+    view.portX = source.portX, view.portY = source.portY;
+    view.portW = source.portWidth, view.portH = source.portHeight;
+    return view;
+}
+
+std::vector<std::optional<IosRoom>> Rooms(const GameManifest& manifest, const Indices& indices, const CodeList& code) {
     std::vector<std::optional<IosRoom>> rooms;
     RoomIds ids;
+    ids.code = &code;
     for (const ManifestRoom& source : manifest.rooms) {
         IosRoom room;
         room.name = source.name;
@@ -452,6 +472,9 @@ std::vector<std::optional<IosRoom>> Rooms(const GameManifest& manifest, const In
         room.height = source.height;
         room.speed = source.speed;
         room.persistent = source.persistent;
+        room.creationCode = CodeOf(source.creationCode, code);
+        room.viewsEnabled = source.enableViews;
+        for (const ManifestView& view : source.views) room.views.push_back(View(view));
         for (const ManifestInstance& instance : source.instances) AddInstance(room, instance, indices, ids);
         for (const ManifestLayer& layer : source.layers) room.layers.push_back(Layer(room, layer, indices, ids));
         for (const ManifestLayer& layer : manifest.standardLayers)
@@ -540,7 +563,7 @@ std::vector<uint8_t> BuildGame(const GameManifest& manifest, const CodeList& cod
     WriteCodeIndices(writer, "GLOB", GlobalScriptIndices(manifest, code));
     WriteCodeIndices(writer, "HXEN", GameEndIndices(manifest, code));
     WriteObjects(writer, manifest, indices, code);
-    WriteRooms(writer, Rooms(manifest, indices));
+    WriteRooms(writer, Rooms(manifest, indices, code));
     WriteManifestPaths(writer, manifest);
     WriteManifestTags(writer, manifest, indices);
     CheckEventsBound(manifest, code);
