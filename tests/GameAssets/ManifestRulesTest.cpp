@@ -8,6 +8,7 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Script/Script_Main.h"
 #include "ManifestGame.h"
 
 namespace {
@@ -46,6 +47,20 @@ TEST(ManifestRules, RefusesWhatCannotBePlaced) {
         }
         EXPECT_NE(error.find(c.error), std::string::npos) << c.json << " gave: " << error;
     }
+}
+
+TEST(ManifestRules, ConstructorMarksFlagTheirScripts) {
+    std::vector<uint8_t> file = iosbuild::BuildGame(
+        ParseManifest(R"({"scripts": ["Vec2", "scr_plain"]})"),
+        iosbuild::CodeList(std::vector<std::string>{"kez_Constructor_Vec2", "kez_Script_Vec2", "kez_Script_scr_plain"}));
+    ASSERT_TRUE(LoadChunks(file, {{"SCPT", Script_Load}}));
+    ASSERT_EQ(Script_Number(), 2);
+    EXPECT_NE(Script_Data(0)->m_flags & SCRIPT_FLAG_CONSTRUCTOR, 0u);
+    EXPECT_EQ(Script_Data(0)->m_codeIndex, 1);
+    EXPECT_EQ(Script_Data(1)->m_flags & SCRIPT_FLAG_CONSTRUCTOR, 0u);
+    EXPECT_EQ(Script_Data(1)->m_codeIndex, 2);
+    Script_Init();
+    Wad_SetBounds(nullptr, 0);
 }
 
 TEST(ManifestRules, RoomViewsAndInstanceFieldsReachTheRoom) {

@@ -436,6 +436,8 @@ std::string ScriptCodeName(const std::string& script) { return "kez_Script_" + s
 
 std::string GlobalScriptCodeName(const std::string& file) { return "kez_GlobalScript_" + file; }
 
+std::string ConstructorMarkName(const std::string& script) { return "kez_Constructor_" + script; }
+
 std::string EventCodeName(const std::string& object, const ManifestEvent& event) {
     return "kez_Object_" + object + "_" + event.event + "_" + std::to_string(event.number);
 }

@@ -204,6 +204,7 @@ public:
 
     // The code index of the name. Throws ManifestError when the list lacks it.
     int32_t IndexOf(const std::string& name) const;
+    bool Contains(const std::string& name) const { return m_index.contains(name); }
     const std::vector<std::string>& Names() const { return m_names; }
 
 private:
@@ -215,6 +216,8 @@ private:
 std::string ScriptCodeName(const std::string& script);
 std::string GlobalScriptCodeName(const std::string& file);
 std::string EventCodeName(const std::string& object, const ManifestEvent& event);
+// The code-list marker of a constructor script (KEZ_CONSTRUCTOR).
+std::string ConstructorMarkName(const std::string& script);
 
 // The event type of an event name ("Create" 0 ... "PreCreate" 14). Throws
 // ManifestError for an unknown name.

@@ -27,6 +27,7 @@ namespace {
 
 constexpr int32_t FIRST_INSTANCE_ID = 100001;
 constexpr int32_t SCRIPT_ID_BASE = 100000;
+constexpr int32_t CONSTRUCTOR_BIT = INT32_MIN;  // top bit of a script's code index
 constexpr int TAG_KIND_OBJECT = 0, TAG_KIND_SPRITE = 1, TAG_KIND_ROOM = 3, TAG_KIND_PATH = 4, TAG_KIND_SCRIPT = 5;
 constexpr uint32_t NO_SPRITE = 0xFFFFFFFF;
 constexpr uint32_t MAX_IMAGE_SIDE = 32767;  // page entry fields are 16-bit
@@ -316,8 +317,11 @@ IosHeader Header(const GameManifest& manifest) {
 // SCPT: the scripts, then the script files (named after the file).
 void WriteScripts(IosWriter& writer, const GameManifest& manifest, const CodeList& code) {
     std::vector<std::pair<std::string, int32_t>> records;
-    for (const std::string& script : manifest.scripts)
-        records.emplace_back(ScriptCodeName(script), code.IndexOf(ScriptCodeName(script)));
+    for (const std::string& script : manifest.scripts) {
+        const bool constructor = code.Contains(ConstructorMarkName(script));
+        records.emplace_back(ScriptCodeName(script),
+                             code.IndexOf(ScriptCodeName(script)) | (constructor ? CONSTRUCTOR_BIT : 0));
+    }
     for (const std::string& file : manifest.globalScripts)
         records.emplace_back(file, code.IndexOf(GlobalScriptCodeName(file)));
     writer.BeginChunk("SCPT");
