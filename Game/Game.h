@@ -6,6 +6,17 @@
 #include "Files/Code/Kez.h"
 #include "GameAssets.h"
 
+// A constructor script, `KEZ_CONSTRUCTOR(Vec2, x, y) { ... }`: a script whose
+// code-list marker (kez_Constructor_<name>) makes iosbuild flag its record as
+// a constructor, so that `new` works on it.
+#ifndef KEZ_CONSTRUCTOR
+#define KEZ_CONSTRUCTOR(name, ...)                                                                            \
+    ZubRValue* kez_Script_##name(CInstance*, CInstance*, ZubRValue&, int, ZubRValue**);                       \
+    KEZ_FILE_NAMES(const ::kez::Registration kez_Constructor_##name##_registration{                           \
+        "kez_Constructor_" #name, reinterpret_cast<void (*)()>(&kez_Script_##name), nullptr};);               \
+    KEZ_SCRIPT(name __VA_OPT__(, ) __VA_ARGS__)
+#endif
+
 namespace {
 namespace KEZ_UNIT_NS {
 using namespace ::kez;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "../Common/ChunkLoading.h"
+#include "Files/Font/Font_Class.h"
+#include "Files/Font/Font_Main.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
@@ -40,6 +42,7 @@ protected:
                                          {"SPRT", Sprite_Load},
                                          {"OBJT", Object_Load},
                                          {"ROOM", Room_Load},
+                                         {"FONT", Font_Load},
                                          {"PATH", Path_Load},
                                          {"TAGS", CTagManager::Tags_Load}}));
     }
@@ -48,6 +51,7 @@ protected:
         Object_Init();
         Sprite_Init();
         Path_Init();
+        Font_Init();
         CTagManager::Clean();
         Wad_SetBounds(nullptr, 0);
         delete s_file;
@@ -127,6 +131,21 @@ TEST_F(RealGame, SpritesAndPathsByIndexAndName) {
     EXPECT_EQ(Path_Number(), 11);
     EXPECT_EQ(Path_Find("pathbigsnake"), 0);
     EXPECT_EQ(Path_Find("path6"), 10);
+}
+
+TEST_F(RealGame, FontsSitAtTheirIndicesWithTheirGlyphs) {
+    for (int font = 0; font <= 9; ++font) EXPECT_TRUE(Font_Exists(font)) << font;
+    const struct {
+        const char* name;
+        int index;
+    } named[] = {{"fnt_card_text", 7}, {"fnt_card_fusion", 8}, {"fnt_heading", 9}};
+    for (const auto& n : named) EXPECT_EQ(Font_Find(n.name), n.index) << n.name;
+    EXPECT_EQ(fnt_card_text, 7);
+    const CFontHox* text = Font_Data(fnt_card_text);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetFirst(), 32);
+    EXPECT_EQ(text->GetLast(), 126);
+    EXPECT_EQ(text->GetSize(), 20.0f);
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+KEZ_CONSTRUCTOR(prelude_point, px) { return px; }
+
 namespace {
 
 TEST(GamePrelude, EngineConstantsKeepTheirValues) {
@@ -21,6 +25,19 @@ TEST(GamePrelude, EngineConstantsKeepTheirValues) {
 TEST(GamePrelude, AssetIndicesComeWithIt) {
     EXPECT_EQ(obj_card, 27);
     EXPECT_EQ(rm_init, 5);
+}
+
+TEST(GamePrelude, ConstructorsLeaveTheirMarkInTheCodeTable) {
+    SLLVMVars vars{};
+    kez::InitLinkRecord(&vars);
+    bool script = false, mark = false;
+    for (uint32_t i = 0; i < vars.numCompiledFunctions; ++i) {
+        const std::string name = vars.pCompiledFunctions[i].name;
+        script |= name == "kez_Script_prelude_point";
+        mark |= name == "kez_Constructor_prelude_point";
+    }
+    EXPECT_TRUE(script);
+    EXPECT_TRUE(mark);
 }
 
 }  // namespace

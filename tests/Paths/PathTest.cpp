@@ -8,6 +8,8 @@
 #include "../Common/ChunkLoading.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Path/Path_Class.h"
+#include "Files/Run/Run_Wad.h"
+#include "Files/TimeLine/TimeLine_Main.h"
 #include "PathWriter.h"
 
 namespace {
@@ -245,6 +247,16 @@ TEST_F(PathTable, DamagedChunksLoadNothing) {
     std::vector<uint8_t> recordOutside = file;
     iosbuild::PokeU32(recordOutside, records[0] - 4, static_cast<uint32_t>(file.size()));
     EXPECT_FALSE(LoadChunks(recordOutside, {{"PATH", Path_Load}}));
+}
+
+TEST(PathChunks, TheGameDataWalkLoadsPathsAndTimelines) {
+    bool paths = false, timelines = false;
+    for (size_t i = 0; i < g_WadTagCount; ++i) {
+        paths |= std::strcmp(g_WadTags[i].tag, "PATH") == 0 && g_WadTags[i].load == Path_Load;
+        timelines |= std::strcmp(g_WadTags[i].tag, "TMLN") == 0 && g_WadTags[i].load == TimeLine_Load;
+    }
+    EXPECT_TRUE(paths);
+    EXPECT_TRUE(timelines);
 }
 
 }  // namespace

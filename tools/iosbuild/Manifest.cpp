@@ -137,7 +137,35 @@ std::optional<uint32_t> Colour(json_object* object, const std::string& context) 
 
 ManifestInstance ReadInstance(json_object* element, const std::string& context) {
     Expect(element, json_type_object, context);
-    return {RequiredText(element, "object", context), Number(element, "x", context), Number(element, "y", context)};
+    ManifestInstance instance;
+    instance.object = RequiredText(element, "object", context);
+    instance.x = Number(element, "x", context);
+    instance.y = Number(element, "y", context);
+    instance.scaleX = Number(element, "scaleX", context, 1.0f);
+    instance.scaleY = Number(element, "scaleY", context, 1.0f);
+    instance.angle = Number(element, "angle", context);
+    const float alpha = Number(element, "alpha", context, 1.0f);
+    if (alpha < 0.0f || alpha > 1.0f) throw ManifestError(Where(context, "alpha") + ": out of range");
+    instance.colour = Colour(element, context).value_or(0xFFFFFF) |
+                      static_cast<uint32_t>(alpha * 255.0f + 0.5f) << 24;
+    instance.creationCode = Text(element, "creationCode", context, "");
+    instance.preCreationCode = Text(element, "preCreationCode", context, "");
+    return instance;
+}
+
+ManifestView ReadView(json_object* element, const std::string& context) {
+    Expect(element, json_type_object, context);
+    ManifestView view;
+    view.visible = Flag(element, "visible", context, true);
+    view.x = Int32(element, "x", context, 0);
+    view.y = Int32(element, "y", context, 0);
+    view.width = Int32(element, "width", context, view.width);
+    view.height = Int32(element, "height", context, view.height);
+    view.portX = Int32(element, "portX", context, 0);
+    view.portY = Int32(element, "portY", context, 0);
+    view.portWidth = Int32(element, "portWidth", context, view.width);
+    view.portHeight = Int32(element, "portHeight", context, view.height);
+    return view;
 }
 
 LayerKind ReadLayerKind(json_object* element, const std::string& context) {
@@ -200,6 +228,12 @@ ManifestRoom ReadRoom(json_object* element, const std::string& context) {
     room.height = static_cast<uint32_t>(Integer(element, "height", context, room.height, 1, UINT32_MAX));
     room.speed = static_cast<uint32_t>(Integer(element, "speed", context, room.speed, 1, UINT32_MAX));
     room.persistent = Flag(element, "persistent", context, false);
+    room.creationCode = Text(element, "creationCode", context, "");
+    room.enableViews = Flag(element, "enableViews", context, false);
+    EachElement(element, "views", context, [&](json_object* e, const std::string& at) {
+        room.views.push_back(ReadView(e, at));
+    });
+    if (room.views.size() > 8) throw ManifestError(Where(context, "views") + ": more than 8 views");
     EachElement(element, "instances", context, [&](json_object* e, const std::string& at) {
         room.instances.push_back(ReadInstance(e, at));
     });
@@ -245,6 +279,16 @@ ManifestPath ReadPath(json_object* element, const std::string& context) {
         path.points.push_back(ReadPathPoint(e, at));
     });
     return path;
+}
+
+ManifestFont ReadFont(json_object* element, const std::string& context) {
+    Expect(element, json_type_object, context);
+    ManifestFont font;
+    font.name = RequiredText(element, "name", context);
+    font.index = static_cast<int32_t>(Integer(element, "index", context, -1, 0, INT32_MAX));
+    font.size = static_cast<int32_t>(Integer(element, "size", context, 24, 4, 256));
+    font.bold = Flag(element, "bold", context, false);
+    return font;
 }
 
 ManifestTag ReadTag(json_object* element, const std::string& context) {
@@ -310,6 +354,9 @@ void ReadLists(json_object* root, GameManifest& manifest, const std::string& dir
     EachElement(root, "paths", "manifest", [&](json_object* e, const std::string& at) {
         manifest.paths.push_back(ReadPath(e, at));
     });
+    EachElement(root, "fonts", "manifest", [&](json_object* e, const std::string& at) {
+        manifest.fonts.push_back(ReadFont(e, at));
+    });
     EachElement(root, "tags", "manifest", [&](json_object* e, const std::string& at) {
         manifest.tags.push_back(ReadTag(e, at));
     });
@@ -337,6 +384,8 @@ std::vector<int32_t> Slots(const std::vector<T>& assets, const char* kind) {
 std::vector<int32_t> ObjectSlots(const GameManifest& manifest) { return Slots(manifest.objects, "objects"); }
 
 std::vector<int32_t> SpriteSlots(const GameManifest& manifest) { return Slots(manifest.sprites, "sprites"); }
+
+std::vector<int32_t> FontSlots(const GameManifest& manifest) { return Slots(manifest.fonts, "fonts"); }
 
 GameManifest ParseManifest(const std::string& json, const std::string& directory) {
     JsonPtr root = ParseJson(json, "manifest");
@@ -386,6 +435,8 @@ int32_t CodeList::IndexOf(const std::string& name) const {
 std::string ScriptCodeName(const std::string& script) { return "kez_Script_" + script; }
 
 std::string GlobalScriptCodeName(const std::string& file) { return "kez_GlobalScript_" + file; }
+
+std::string ConstructorMarkName(const std::string& script) { return "kez_Constructor_" + script; }
 
 std::string EventCodeName(const std::string& object, const ManifestEvent& event) {
     return "kez_Object_" + object + "_" + event.event + "_" + std::to_string(event.number);

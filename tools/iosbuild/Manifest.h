@@ -14,7 +14,12 @@
 //                  "visible": true, "solid": false, "persistent": false, "depth": 0,
 //                  "events": [{"event": "Step", "number": 0}]}],   kez_Object_obj_menu_Step_0
 //     "rooms": [{"name": "rm_init", "width": 1280, "height": 720, "speed": 60,
-//                "instances": [{"object": "obj_menu", "x": 0, "y": 0}],
+//                "creationCode": "kez_Script_scr_room_start", "enableViews": true,
+//                "views": [{"x": 0, "y": 0, "width": 1280, "height": 720, "portX": 0, "portY": 0,
+//                           "portWidth": 1280, "portHeight": 720, "visible": true}],
+//                "instances": [{"object": "obj_menu", "x": 0, "y": 0, "scaleX": 1, "scaleY": 1,
+//                               "angle": 0, "colour": "#FFFFFF", "alpha": 1,
+//                               "creationCode": "kez_Script_scr_made", "preCreationCode": ""}],
 //                "layers": [{"name": "Background", "depth": 100, "kind": "background",
 //                            "colour": "#102030", "sprite": "spr_logo",
 //                            "htiled": true, "vtiled": true, "stretch": false},
@@ -24,6 +29,7 @@
 //
 //     "paths": [{"name": "pth_a", "smooth": false, "closed": false, "precision": 4,
 //                "points": [[0, 0], [100, 0, 50]]}],          x, y and an optional speed (100)
+//     "fonts": [{"name": "fnt_text", "index": 0, "size": 24, "bold": false}],
 //     "tags": [{"tag": "card", "objects": ["obj_menu"], "sprites": [], "rooms": [],
 //               "paths": [], "scripts": ["scr_start"]}],
 //
@@ -94,6 +100,16 @@ struct ManifestSprite {
 struct ManifestInstance {
     std::string object;
     float x = 0.0f, y = 0.0f;
+    float scaleX = 1.0f, scaleY = 1.0f, angle = 0.0f;
+    uint32_t colour = 0xFFFFFFFF;      // alpha x 255 in the top byte, then 0xBBGGRR
+    std::string creationCode;          // compiled names from the code list, "" for none
+    std::string preCreationCode;
+};
+
+struct ManifestView {
+    bool visible = true;
+    int32_t x = 0, y = 0, width = 640, height = 480;          // the view of the room
+    int32_t portX = 0, portY = 0, portWidth = 640, portHeight = 480;  // where it is shown
 };
 
 enum class LayerKind { Background, Instances };
@@ -114,8 +130,20 @@ struct ManifestRoom {
     std::string name;
     uint32_t width = 640, height = 480, speed = 60;
     bool persistent = false;
+    std::string creationCode;  // a compiled name from the code list, "" for none
+    bool enableViews = false;
+    std::vector<ManifestView> views;  // at most 8
     std::vector<ManifestInstance> instances;
     std::vector<ManifestLayer> layers;
+};
+
+// A font drawn from DejaVu Sans at a pixel size; its glyph sheet comes from
+// the placeholder folder (<name>.png and <name>.glyphs).
+struct ManifestFont {
+    std::string name;
+    int32_t index = -1;  // -1: the next free slot after the stated ones
+    int32_t size = 24;
+    bool bold = false;
 };
 
 struct ManifestPathPoint {
@@ -148,6 +176,7 @@ struct GameManifest {
     std::vector<ManifestObject> objects;
     std::vector<ManifestRoom> rooms;
     std::vector<ManifestPath> paths;
+    std::vector<ManifestFont> fonts;
     std::vector<ManifestTag> tags;
     std::vector<std::string> roomOrder;        // room names; empty: the list of rooms
     std::vector<ManifestLayer> standardLayers;  // added to every room that lacks them
@@ -163,6 +192,7 @@ GameManifest LoadManifest(const std::string& path);
 // Slot of each object or sprite by its index rule; -1 for none.
 std::vector<int32_t> ObjectSlots(const GameManifest& manifest);
 std::vector<int32_t> SpriteSlots(const GameManifest& manifest);
+std::vector<int32_t> FontSlots(const GameManifest& manifest);
 
 // Compiled function names by code index.
 class CodeList {
@@ -174,6 +204,7 @@ public:
 
     // The code index of the name. Throws ManifestError when the list lacks it.
     int32_t IndexOf(const std::string& name) const;
+    bool Contains(const std::string& name) const { return m_index.contains(name); }
     const std::vector<std::string>& Names() const { return m_names; }
 
 private:
@@ -185,6 +216,8 @@ private:
 std::string ScriptCodeName(const std::string& script);
 std::string GlobalScriptCodeName(const std::string& file);
 std::string EventCodeName(const std::string& object, const ManifestEvent& event);
+// The code-list marker of a constructor script (KEZ_CONSTRUCTOR).
+std::string ConstructorMarkName(const std::string& script);
 
 // The event type of an event name ("Create" 0 ... "PreCreate" 14). Throws
 // ManifestError for an unknown name.

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "EventWriter.h"
+#include "FontWriter.h"
 #include "HeaderWriter.h"
 #include "LanguageWriter.h"
 #include "OptionWriter.h"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr int32_t FIRST_INSTANCE_ID = 100001;
 constexpr int32_t SCRIPT_ID_BASE = 100000;
+constexpr int32_t CONSTRUCTOR_BIT = INT32_MIN;  // top bit of a script's code index
 constexpr int TAG_KIND_OBJECT = 0, TAG_KIND_SPRITE = 1, TAG_KIND_ROOM = 3, TAG_KIND_PATH = 4, TAG_KIND_SCRIPT = 5;
 constexpr uint32_t NO_SPRITE = 0xFFFFFFFF;
 constexpr uint32_t MAX_IMAGE_SIDE = 32767;  // page entry fields are 16-bit
@@ -201,14 +203,70 @@ IosSprite SpriteRecord(const ManifestSprite& source, const std::vector<IosPageEn
     return sprite;
 }
 
-// TPAG, TXTR and SPRT.
-void WriteSpriteChunks(IosWriter& writer, const GameManifest& manifest, const Indices& indices) {
+// A font's glyph sheet and glyph list from the placeholder folder.
+struct FontSheet {
+    PngImage image;
+    int32_t ascender = 0, lineHeight = 0;
+    std::vector<IosGlyph> glyphs;
+};
+
+std::optional<FontSheet> ReadFontSheet(const ManifestFont& font, const std::string& folder) {
+    if (folder.empty()) return std::nullopt;
+    const std::filesystem::path base = std::filesystem::path(folder) / font.name;
+    std::ifstream list(base.string() + ".glyphs");
+    if (!list) return std::nullopt;
+    FontSheet sheet;
+    sheet.image = ReadPng(base.string() + ".png");
+    list >> sheet.ascender >> sheet.lineHeight;
+    int code, x, y, w, h, advance, left, top;
+    while (list >> code >> x >> y >> w >> h >> advance >> left >> top)
+        sheet.glyphs.push_back({.ch = static_cast<uint16_t>(code), .x = static_cast<int16_t>(x),
+                                .y = static_cast<int16_t>(y), .w = static_cast<int16_t>(w),
+                                .h = static_cast<int16_t>(h), .shift = static_cast<int16_t>(advance),
+                                .offset = static_cast<int16_t>(left), .yoffset = static_cast<int16_t>(top),
+                                .kerning = {}});
+    if (!list.eof()) throw ManifestError(base.string() + ".glyphs: damaged glyph list");
+    return sheet;
+}
+
+IosFont FontRecord(const ManifestFont& source, const std::optional<FontSheet>& sheet, uint32_t pageEntry) {
+    IosFont font;
+    font.name = source.name;
+    font.family = source.bold ? "DejaVu Sans Bold" : "DejaVu Sans";
+    font.size = static_cast<float>(source.size);
+    font.bold = source.bold;
+    font.first = 32;
+    font.last = 126;
+    font.antialias = 1;
+    if (!sheet) return font;
+    font.pageEntry = pageEntry;
+    font.ascender = sheet->ascender;
+    font.lineHeight = sheet->lineHeight;
+    font.glyphs = sheet->glyphs;
+    return font;
+}
+
+// TPAG, TXTR, SPRT and FONT: sprite frames, then one page per font sheet.
+void WriteImageChunks(IosWriter& writer, const GameManifest& manifest, const Indices& indices) {
     std::vector<ManifestSprite> sources;
     for (const ManifestSprite& sprite : manifest.sprites)
         sources.push_back(WithPlaceholder(sprite, manifest.placeholderDirectory));
     std::vector<std::optional<PngImage>> images;
     for (const ManifestSprite& sprite : sources) images.push_back(SpriteImage(sprite));
-    const SpritePages pages = Pages(sources, images);
+    SpritePages pages = Pages(sources, images);
+    std::vector<std::optional<FontSheet>> sheets;
+    std::vector<size_t> fontEntry;
+    for (const ManifestFont& font : manifest.fonts) {
+        sheets.push_back(ReadFontSheet(font, manifest.placeholderDirectory));
+        fontEntry.push_back(pages.entries.size());
+        if (!sheets.back()) continue;
+        const auto width = static_cast<uint16_t>(sheets.back()->image.width);
+        const auto height = static_cast<uint16_t>(sheets.back()->image.height);
+        pages.entries.push_back({.w = width, .h = height, .cropWidth = width, .cropHeight = height,
+                                 .originalWidth = width, .originalHeight = height,
+                                 .texture = static_cast<uint16_t>(pages.textures.size())});
+        pages.textures.push_back({.width = width, .height = height, .data = sheets.back()->image.bytes});
+    }
     const std::vector<uint32_t> offsets = WritePages(writer, pages.entries);
     WriteTextures(writer, pages.textures);
     std::vector<std::optional<IosSprite>> sprites(SlotCount(indices.spriteSlots));
@@ -216,6 +274,12 @@ void WriteSpriteChunks(IosWriter& writer, const GameManifest& manifest, const In
         sprites[static_cast<size_t>(indices.spriteSlots[i])] =
             SpriteRecord(sources[i], pages.entries, pages.firstEntry[i], offsets);
     WriteSprites(writer, sprites);
+    const std::vector<int32_t> fontSlots = FontSlots(manifest);
+    std::vector<std::optional<IosFont>> fonts(SlotCount(fontSlots));
+    for (size_t i = 0; i < manifest.fonts.size(); ++i)
+        fonts[static_cast<size_t>(fontSlots[i])] =
+            FontRecord(manifest.fonts[i], sheets[i], sheets[i] ? offsets[fontEntry[i]] : 0);
+    WriteFonts(writer, fonts);
 }
 
 // The rooms of the stated order, then the others in list order.
@@ -253,8 +317,11 @@ IosHeader Header(const GameManifest& manifest) {
 // SCPT: the scripts, then the script files (named after the file).
 void WriteScripts(IosWriter& writer, const GameManifest& manifest, const CodeList& code) {
     std::vector<std::pair<std::string, int32_t>> records;
-    for (const std::string& script : manifest.scripts)
-        records.emplace_back(ScriptCodeName(script), code.IndexOf(ScriptCodeName(script)));
+    for (const std::string& script : manifest.scripts) {
+        const bool constructor = code.Contains(ConstructorMarkName(script));
+        records.emplace_back(ScriptCodeName(script),
+                             code.IndexOf(ScriptCodeName(script)) | (constructor ? CONSTRUCTOR_BIT : 0));
+    }
     for (const std::string& file : manifest.globalScripts)
         records.emplace_back(file, code.IndexOf(GlobalScriptCodeName(file)));
     writer.BeginChunk("SCPT");
@@ -335,13 +402,23 @@ void WriteObjects(IosWriter& writer, const GameManifest& manifest, const Indices
 struct RoomIds {
     int32_t instance = FIRST_INSTANCE_ID;
     int32_t layer = 0;
+    const CodeList* code = nullptr;
 };
 
 // Adds the instance to the room in creation order; returns its id.
+// The code index of a compiled name, -1 for none.
+int32_t CodeOf(const std::string& name, const CodeList& code) { return name.empty() ? -1 : code.IndexOf(name); }
+
 int32_t AddInstance(IosRoom& room, const ManifestInstance& instance, const Indices& indices, RoomIds& ids) {
     IosRoomInstance written;
     written.x = instance.x;
     written.y = instance.y;
+    written.scaleX = instance.scaleX;
+    written.scaleY = instance.scaleY;
+    written.angle = instance.angle;
+    written.colour = instance.colour;
+    written.creationCode = CodeOf(instance.creationCode, *ids.code);
+    written.preCreateCode = CodeOf(instance.preCreationCode, *ids.code);
     written.object = indices.Object(instance.object);
     written.id = ids.instance++;
     room.instances.push_back(written);
@@ -379,9 +456,19 @@ bool HasLayer(const ManifestRoom& room, const std::string& name) {
     return std::any_of(room.layers.begin(), room.layers.end(), [&](const ManifestLayer& l) { return l.name == name; });
 }
 
-std::vector<std::optional<IosRoom>> Rooms(const GameManifest& manifest, const Indices& indices) {
+IosRoomView View(const ManifestView& source) {
+    IosRoomView view;
+    view.visible = source.visible;
+    view.viewX = source.x, view.viewY = source.y, view.viewW = source.width, view.viewH = source.height;
+    view.portX = source.portX, view.portY = source.portY;
+    view.portW = source.portWidth, view.portH = source.portHeight;
+    return view;
+}
+
+std::vector<std::optional<IosRoom>> Rooms(const GameManifest& manifest, const Indices& indices, const CodeList& code) {
     std::vector<std::optional<IosRoom>> rooms;
     RoomIds ids;
+    ids.code = &code;
     for (const ManifestRoom& source : manifest.rooms) {
         IosRoom room;
         room.name = source.name;
@@ -389,6 +476,9 @@ std::vector<std::optional<IosRoom>> Rooms(const GameManifest& manifest, const In
         room.height = source.height;
         room.speed = source.speed;
         room.persistent = source.persistent;
+        room.creationCode = CodeOf(source.creationCode, code);
+        room.viewsEnabled = source.enableViews;
+        for (const ManifestView& view : source.views) room.views.push_back(View(view));
         for (const ManifestInstance& instance : source.instances) AddInstance(room, instance, indices, ids);
         for (const ManifestLayer& layer : source.layers) room.layers.push_back(Layer(room, layer, indices, ids));
         for (const ManifestLayer& layer : manifest.standardLayers)
@@ -472,12 +562,12 @@ std::vector<uint8_t> BuildGame(const GameManifest& manifest, const CodeList& cod
     WriteHeader(writer, Header(manifest));
     WriteOptions(writer, IosOptions{});
     WriteLanguages(writer, IosLanguageTable{});
-    WriteSpriteChunks(writer, manifest, indices);
+    WriteImageChunks(writer, manifest, indices);
     WriteScripts(writer, manifest, code);
     WriteCodeIndices(writer, "GLOB", GlobalScriptIndices(manifest, code));
     WriteCodeIndices(writer, "HXEN", GameEndIndices(manifest, code));
     WriteObjects(writer, manifest, indices, code);
-    WriteRooms(writer, Rooms(manifest, indices));
+    WriteRooms(writer, Rooms(manifest, indices, code));
     WriteManifestPaths(writer, manifest);
     WriteManifestTags(writer, manifest, indices);
     CheckEventsBound(manifest, code);
@@ -494,6 +584,9 @@ std::string AssetHeader(const GameManifest& manifest) {
     for (size_t i = 0; i < manifest.sprites.size(); ++i)
         AddConstant(header, seen, manifest.sprites[i].name, size_t(sprites[i]));
     for (size_t i = 0; i < manifest.paths.size(); ++i) AddConstant(header, seen, manifest.paths[i].name, i);
+    const std::vector<int32_t> fonts = FontSlots(manifest);
+    for (size_t i = 0; i < manifest.fonts.size(); ++i)
+        AddConstant(header, seen, manifest.fonts[i].name, size_t(fonts[i]));
     return header;
 }
 

@@ -1,13 +1,20 @@
 // placeholders: draws the placeholder image of every sprite of a game
-// manifest that states a size and no image.
+// manifest that states a size and no image, and the glyph sheet of every font.
 //   placeholders MANIFEST.json FOLDER
 // Each sprite becomes FOLDER/<name>.png: its frames side by side, each a flat
 // colour chosen by the kind of sprite with a darker border, a cross at the
 // origin, the name written in the debug font and the frame number below it.
+// Each font becomes FOLDER/<name>.png, characters 32 to 126 of DejaVu Sans
+// (Bold) at its pixel size in white, and FOLDER/<name>.glyphs: a line
+// "ascender line_height", then a line "code x y w h advance left top" a glyph.
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "Font.h"
@@ -97,6 +104,60 @@ bool SavePng(const Image& image, const std::string& path) {
     return std::fclose(file) == 0 && done;
 }
 
+constexpr const char* kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kSansBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr int kSheetWidth = 512;
+
+struct Glyph {
+    int code, x, y, w, h, advance, left, top;
+};
+
+// Renders the font's sheet and glyph list; false when the face cannot load.
+bool DrawFont(const iosbuild::ManifestFont& font, const std::string& folder) {
+    FT_Library library;
+    if (FT_Init_FreeType(&library) != 0) return false;
+    FT_Face face;
+    bool done = false;
+    if (FT_New_Face(library, font.bold ? kSansBold : kSans, 0, &face) == 0) {
+        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(font.size));
+        const int ascender = static_cast<int>(face->size->metrics.ascender >> 6);
+        const int lineHeight = static_cast<int>(face->size->metrics.height >> 6);
+        std::vector<Glyph> glyphs;
+        std::vector<std::vector<uint8_t>> bitmaps;
+        int x = 1, y = 1, rowHeight = 0;
+        for (int code = 32; code <= 126; ++code) {
+            if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER) != 0) continue;
+            const FT_Bitmap& bitmap = face->glyph->bitmap;
+            const int w = static_cast<int>(bitmap.width), h = static_cast<int>(bitmap.rows);
+            if (x + w + 1 > kSheetWidth) x = 1, y += rowHeight + 1, rowHeight = 0;
+            glyphs.push_back({code, x, y, w, h, static_cast<int>(face->glyph->advance.x >> 6), face->glyph->bitmap_left,
+                              ascender - face->glyph->bitmap_top});
+            std::vector<uint8_t> pixels(size_t(w) * h);
+            for (int row = 0; row < h; ++row)
+                std::copy_n(bitmap.buffer + row * bitmap.pitch, w, pixels.begin() + row * w);
+            bitmaps.push_back(std::move(pixels));
+            x += w + 1;
+            rowHeight = std::max(rowHeight, h);
+        }
+        Image sheet(kSheetWidth, y + rowHeight + 1);
+        for (size_t i = 0; i < glyphs.size(); ++i)
+            for (int row = 0; row < glyphs[i].h; ++row)
+                for (int col = 0; col < glyphs[i].w; ++col)
+                    sheet.Set(glyphs[i].x + col, glyphs[i].y + row, 255, 255, 255,
+                              bitmaps[i][size_t(row) * glyphs[i].w + col]);
+        const std::filesystem::path base = std::filesystem::path(folder) / font.name;
+        std::ofstream list(base.string() + ".glyphs", std::ios::trunc);
+        list << ascender << ' ' << lineHeight << '\n';
+        for (const Glyph& g : glyphs)
+            list << g.code << ' ' << g.x << ' ' << g.y << ' ' << g.w << ' ' << g.h << ' ' << g.advance << ' ' << g.left
+                 << ' ' << g.top << '\n';
+        done = static_cast<bool>(list) && SavePng(sheet, base.string() + ".png");
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return done;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,6 +177,11 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
+        for (const iosbuild::ManifestFont& font : manifest.fonts)
+            if (!DrawFont(font, argv[2])) {
+                std::fprintf(stderr, "placeholders: cannot draw font %s\n", font.name.c_str());
+                return 1;
+            }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "placeholders: %s\n", error.what());
         return 1;

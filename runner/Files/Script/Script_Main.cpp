@@ -123,7 +123,11 @@ bool CScript::LoadFromChunk(const WadView& file, uint64_t record) {
     if (name == nullptr) return false;
     Clear();
     m_name = name;
-    m_codeIndex = static_cast<int32_t>(file.U32(record + 4));
+    // The top bit of a code index marks a constructor.
+    const uint32_t code = file.U32(record + 4);
+    const bool constructor = code != 0xFFFFFFFFu && (code & ~CODE_INDEX_MASK) != 0;
+    m_codeIndex = static_cast<int32_t>(constructor ? code & CODE_INDEX_MASK : code);
+    if (constructor) m_flags |= SCRIPT_FLAG_CONSTRUCTOR;
     return true;
 }
 
