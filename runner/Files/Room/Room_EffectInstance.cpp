@@ -115,6 +115,18 @@ FilterHost::FilterHost(int shader, EffectInfo* info) : ZubObjectBase(0, VALUE_UN
     AddHook(this, "cleanup", F_FilterHost_cleanup, 0);
 }
 
+void FilterHost::Free(bool keepTable)
+{
+    FreeVars(this, keepTable, nullptr);
+    delete this;
+}
+
+void FilterHost::ThreadFree(bool keepTable, GCContext* ctx)
+{
+    FreeVars(this, keepTable, ctx);
+    delete this;
+}
+
 void FilterHost::Step()
 {
     const int64_t now = Timing_Time();
@@ -337,6 +349,20 @@ bool EffectInstance::Mark4GC(uint32_t* bits, int count)
     if (!ZubObjectBase::Mark4GC(bits, count)) return false;
     if (m_pHost != nullptr) AddGCRefObj(m_pHost, false, this, false);
     return true;
+}
+
+void EffectInstance::Free(bool keepTable)
+{
+    m_pHost = nullptr;
+    FreeVars(this, keepTable, nullptr);
+    delete this;
+}
+
+void EffectInstance::ThreadFree(bool keepTable, GCContext* ctx)
+{
+    m_pHost = nullptr;
+    FreeVars(this, keepTable, ctx);
+    delete this;
 }
 
 void EffectInstance::SetParam(const char* name, int type, int count, const double* values, const std::string* names)
