@@ -12,6 +12,7 @@
 #include "Files/Function/Function_LayerFX.h"
 #include "Files/Graphics/Graphics_PixelTransfer.h"
 #include "Files/Graphics/Graphics_Surface.h"
+#include "Files/Graphics/Graphics_View.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_EffectInstance.h"
@@ -274,6 +275,33 @@ TEST_F(FilterPixelTest, SingleLayerFilterCompositesOnlyTheLayer)
     EXPECT_EQ(ZubKez_surface_get_target(), m_target);
     EXPECT_EQ(TargetPixel(2, 5), 0xFFFF0000u);
     EXPECT_EQ(host->m_tempSurface, -1);
+}
+
+TEST_F(FilterPixelTest, WithViewsTheFilterKeepsToThePort)
+{
+    CRoom room;
+    room.m_enableViews = true;
+    room.m_Views[0]->m_portX = 0;
+    room.m_Views[0]->m_portY = 0;
+    room.m_Views[0]->m_portW = 4;
+    room.m_Views[0]->m_portH = 8;
+    room.m_Views[0]->m_spare = -1;
+    CRoom* saved = Run_Room;
+    Run_Room = &room;
+    Current_View = 0;
+    g_DisplayScaleX = g_DisplayScaleY = 1.0f;
+    const RValue effect = Invoke(F_FXCreate, {Text("_filter_swap")});
+    Invoke(F_FXSetSingleLayer, {effect, Real(1)});
+    FilterHost* host = static_cast<FilterHost*>(GetEffectInstance(effect)->m_pHost);
+    Graphics::Clear(0xFF00FF00u, 1.0f, 0, 1);
+    Current_Event_Type = 8;
+    host->LayerBegin();
+    Graphics::Clear(0xFF0000FFu, 1.0f, 0, 1);
+    host->LayerEnd();
+    Run_Room = saved;
+    Graphics::ScissorRect(0, 0, kWindowWidth, kWindowHeight);
+    EXPECT_EQ(TargetPixel(1, 3), 0xFFFF0000u) << "inside the port";
+    EXPECT_EQ(TargetPixel(6, 3), 0xFF00FF00u) << "outside the port";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Files/Graphics/Graphics_Device.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Surface.h"
+#include "Files/Graphics/Graphics_View.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/CommonOpenGL/Graphics_FunctionsM.h"
 #include "Files/Graphics_API/CommonOpenGL/RenderStateManager.h"
@@ -188,6 +189,22 @@ void DrawFullScreen(int surface, int width, int height)
 
 float Reciprocal(int size) { return size != 0 ? 1.0f / float(size) : 0.0f; }
 
+// With views on, the filter keeps to the view being drawn: its surface, or
+// its port scaled to the display.
+void ScissorToCurrentView()
+{
+    if (Run_Room == nullptr || !Run_Room->m_enableViews) return;
+    const int index = Current_View >= 0 && Current_View < ROOM_VIEW_COUNT ? Current_View : 0;
+    const CViewHox* view = Run_Room->m_Views[index];
+    if (view == nullptr) return;
+    if (GR_Surface_Exists(view->m_spare)) {
+        Graphics::ScissorRect(0, 0, GR_Surface_Get_Width(view->m_spare), GR_Surface_Get_Height(view->m_spare));
+        return;
+    }
+    Graphics::ScissorRect(int(float(view->m_portX) * g_DisplayScaleX), int(float(view->m_portY) * g_DisplayScaleY),
+                          int(float(view->m_portW) * g_DisplayScaleX), int(float(view->m_portH) * g_DisplayScaleY));
+}
+
 }  // namespace
 
 bool FilterHost::SingleLayer() const
@@ -306,6 +323,7 @@ void FilterHost::LayerEnd()
         g_States.SetRenderState(RS_SEPARATEALPHABLENDENABLE, 0);
     }
     GR_Depth = 0.0f;
+    ScissorToCurrentView();
     DrawFullScreen(source, width, height);
     if (singleLayer) {
         g_EffectsManager.ReleaseTempSurface(m_tempSurface);
