@@ -44,6 +44,8 @@ private:
     bool SingleLayer() const;
     void SetUniforms(bool singleLayer, int width, int height, float cameraX, float cameraY);
     void SetParameterUniform(const EffectParameterInfo& parameter, const RValue& value, float seconds);
+    // Frame 0 of the sprite on the parameter's sampler, with its size uniforms.
+    void BindSampler(const EffectParameterInfo& parameter, const RValue& value);
 };
 
 struct EffectInstance : ZubObjectBase {
