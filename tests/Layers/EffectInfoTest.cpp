@@ -11,6 +11,7 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Room/Room_EffectsManager.h"
 #include "Files/Room/Wad.h"
+#include "EffectWriter.h"
 #include "Platform/Console.h"
 
 namespace {
@@ -134,6 +135,21 @@ TEST_F(EffectInfoTest, InfoGlobalDefinesTheEffect)
     EXPECT_EQ(info->parameters.size(), 1u);
     EXPECT_EQ(g_console.rfind("Info string found for filter/effect \"_filter_wave\":\n{", 0), 0u) << g_console;
     Variable_Global_Free();
+}
+
+TEST_F(EffectInfoTest, WrittenEffectsLoadByName)
+{
+    iosbuild::IosWriter writer;
+    const iosbuild::EffectsLayout layout = iosbuild::WriteEffects(
+        writer, {{"_filter_zoom", R"({"name": "_filter_zoom", "type": "filter", "parameters": [
+                      {"name": "g_Strength", "type": "float", "elements": 1, "default": 0.5}]})"},
+                 {"_effect_rain", R"({"name": "_effect_rain", "type": "effect", "scriptname": "rain_make"})"}});
+    std::vector<uint8_t> file = writer.Finish();
+    g_pWADBaseAddress = file.data();
+    g_pWADEndAddress = file.data() + file.size();
+    ASSERT_TRUE(EffectDefs_Load(file.data() + layout.payload, layout.size, file.data()));
+    EXPECT_EQ(g_EffectsManager.GetEffectInfo("_filter_zoom")->parameters[0].defaults, (std::vector<double>{0.5}));
+    EXPECT_EQ(g_EffectsManager.GetEffectInfo("_effect_rain")->scriptName, "rain_make");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "Files/Function/Function_LayerFX.h"
 #include "Files/Graphics/Graphics_PixelTransfer.h"
 #include "Files/Graphics/Graphics_Surface.h"
+#include "Files/Graphics/Graphics_View.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_EffectInstance.h"
@@ -19,6 +20,7 @@
 #include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Main.h"
+#include "Files/Sprite/Sprite_Class.h"
 #include "Platform/MemoryManager.h"
 #include "ShaderTestContext.h"
 
@@ -274,6 +276,82 @@ TEST_F(FilterPixelTest, SingleLayerFilterCompositesOnlyTheLayer)
     EXPECT_EQ(ZubKez_surface_get_target(), m_target);
     EXPECT_EQ(TargetPixel(2, 5), 0xFFFF0000u);
     EXPECT_EQ(host->m_tempSurface, -1);
+}
+
+TEST_F(FilterPixelTest, WithViewsTheFilterKeepsToThePort)
+{
+    CRoom room;
+    room.m_enableViews = true;
+    room.m_Views[0]->m_portX = 0;
+    room.m_Views[0]->m_portY = 0;
+    room.m_Views[0]->m_portW = 4;
+    room.m_Views[0]->m_portH = 8;
+    room.m_Views[0]->m_spare = -1;
+    CRoom* saved = Run_Room;
+    Run_Room = &room;
+    Current_View = 0;
+    g_DisplayScaleX = g_DisplayScaleY = 1.0f;
+    const RValue effect = Invoke(F_FXCreate, {Text("_filter_swap")});
+    Invoke(F_FXSetSingleLayer, {effect, Real(1)});
+    FilterHost* host = static_cast<FilterHost*>(GetEffectInstance(effect)->m_pHost);
+    Graphics::Clear(0xFF00FF00u, 1.0f, 0, 1);
+    Current_Event_Type = 8;
+    host->LayerBegin();
+    Graphics::Clear(0xFF0000FFu, 1.0f, 0, 1);
+    host->LayerEnd();
+    Run_Room = saved;
+    Graphics::ScissorRect(0, 0, kWindowWidth, kWindowHeight);
+    EXPECT_EQ(TargetPixel(1, 3), 0xFFFF0000u) << "inside the port";
+    EXPECT_EQ(TargetPixel(6, 3), 0xFF00FF00u) << "outside the port";
+}
+
+// Shows the sampler's colour, and its width in blue.
+constexpr const char* kSamplerFragment =
+    "#version 120\nvarying vec2 v_uv;\nuniform sampler2D hox_BaseTexture;\nuniform sampler2D g_Tex;\n"
+    "uniform vec2 g_TexDimensions;\n"
+    "void main() { vec4 c = texture2D(g_Tex, vec2(0.5)) + texture2D(hox_BaseTexture, v_uv) * 0.0;\n"
+    "  gl_FragColor = vec4(c.r, c.g, g_TexDimensions.x / 255.0, 1.0); }\n";
+
+TEST_F(LayerFXTest, SamplerParameterBindsFrameZeroOfItsSprite)
+{
+    ASSERT_TRUE(Load({MakeShader("_filter_tex_shader", kSamplerFragment, kTexVertex,
+                                 {"in_Position", "in_Colour", "in_TextureCoord"})}));
+    g_EffectsManager.AddEffectInfo("_filter_tex", R"({"name": "_filter_tex", "type": "filter", "parameters": [
+        {"name": "g_Tex", "type": "sampler", "elements": 1, "default": "", "options": "filter"}]})");
+    const uint32_t yellow = 0xFF00FFFFu;
+    const int texture = GR_Texture_Create_And_Fill(1, 1, reinterpret_cast<const uint8_t*>(&yellow), 4,
+                                                   eTextureFormat_A8R8G8B8, 0);
+    ASSERT_GE(texture, 0);
+    static ZubTPageEntry entry{};
+    entry.texture = int16_t(texture);
+    static ZubTPageEntry* entries[1] = {&entry};
+    const int index = Sprite_AddEmpty();
+    CSprite* sprite = Sprite_Data(index);
+    sprite->tpes = entries;
+    sprite->numFileTpes = sprite->numFrames = 1;
+    sprite->width = 51;
+    sprite->height = 3;
+
+    GR_Surface_FreeAll();
+    g_currSurfID = 0;
+    const int target = GR_Surface_Create(4, 4, -1, eTextureFormat_A8R8G8B8);
+    ZubKez_surface_set_target_ext(0, target, -1);
+    const RValue effect = Invoke(F_FXCreate, {Text("_filter_tex")});
+    Invoke(F_FXSetParameter, {effect, Text("g_Tex"), Real(index)});
+    Current_Event_Type = 8;
+    Current_Event_Number = 0;
+    static_cast<FilterHost*>(GetEffectInstance(effect)->m_pHost)->LayerEnd();
+    Current_Event_Type = 0;
+    auto* pixels = static_cast<uint32_t*>(
+        Graphics::Surface_GrabRect(GR_Texture_Get_Surface(GR_Surface_Get_Texture(target)), 1, 1, 1, 1));
+    EXPECT_EQ(pixels[0], 0xFF33FFFFu);
+    MemoryManager::Free(pixels, false);
+    while (StackSP > 0) ZubKez_surface_reset_target();
+    g_EffectsManager.FreeTempSurfaces();
+    GR_Surface_FreeAll();
+    sprite->tpes = nullptr;
+    Sprite_Delete(index);
+    GR_Texture_Free(texture);
 }
 
 }  // namespace

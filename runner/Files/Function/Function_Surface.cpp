@@ -220,11 +220,16 @@ void F_SurfaceGetTargetExt(RValue& result, CInstance*, CInstance*, int, Args arg
     SetResultReal(result, ZubKez_surface_get_target_ext(I(args, 0)));
 }
 
+bool ZubKez_surface_set_target(int surface, int depthSurface)
+{
+    return ZubKez_surface_set_target_ext(0, surface, depthSurface);
+}
+
 void F_SurfaceSetTarget(RValue& result, CInstance*, CInstance*, int argc, Args args)
 {
     const int id = SurfaceArg(args, 0);
     const int depth = argc >= 2 ? SurfaceArg(args, 1) : -1;
-    SetResultReal(result, ZubKez_surface_set_target_ext(0, id, depth) ? 1 : 0);
+    SetResultReal(result, ZubKez_surface_set_target(id, depth) ? 1 : 0);
 }
 
 void F_SurfaceSetTargetExt(RValue& result, CInstance*, CInstance*, int, Args args)

@@ -43,6 +43,10 @@ void F_SurfaceGetPixelExt(RValue& result, CInstance* self, CInstance* other, int
 void F_SurfaceCopy(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void F_SurfaceCopyPart(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 
+// Compiled code's direct call: the surface as stage-0 target with the depth
+// of another surface, or its own for -1.
+bool ZubKez_surface_set_target(int surface, int depthSurface);
+
 // The buffer a save built-in writes into, from a buffer reference argument;
 // null (after the error) when there is none.
 IBuffer* Surface_BufferArg(const RValue* args, int index);

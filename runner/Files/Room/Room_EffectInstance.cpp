@@ -14,10 +14,13 @@
 #include "Files/Graphics/Graphics_Device.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Surface.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_View.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/CommonOpenGL/Graphics_FunctionsM.h"
 #include "Files/Graphics_API/CommonOpenGL/RenderStateManager.h"
 #include "Files/Graphics_API/CommonOpenGL/ShaderManagerM.h"
+#include "Files/Graphics_API/CommonOpenGL/TexturesM.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBuilderM.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_EffectsManager.h"
@@ -115,6 +118,18 @@ FilterHost::FilterHost(int shader, EffectInfo* info) : ZubObjectBase(0, VALUE_UN
     AddHook(this, "cleanup", F_FilterHost_cleanup, 0);
 }
 
+void FilterHost::Free(bool keepTable)
+{
+    FreeVars(this, keepTable, nullptr);
+    delete this;
+}
+
+void FilterHost::ThreadFree(bool keepTable, GCContext* ctx)
+{
+    FreeVars(this, keepTable, ctx);
+    delete this;
+}
+
 void FilterHost::Step()
 {
     const int64_t now = Timing_Time();
@@ -131,6 +146,7 @@ constexpr int EVENT_DRAW = 8;
 constexpr int RS_ZENABLE = 1, RS_ZWRITEENABLE = 4, RS_SRCBLEND = 6, RS_DESTBLEND = 7, RS_CULLMODE = 8;
 constexpr int RS_ALPHABLENDENABLE = 12, RS_COLORWRITEENABLE = 24, RS_SEPARATEALPHABLENDENABLE = 33;
 constexpr int RS_SRCBLENDALPHA = 34, RS_DESTBLENDALPHA = 35;
+constexpr int SS_MAGFILTER = 0, SS_MINFILTER = 1, SS_ADDRESSU = 2, SS_ADDRESSV = 3;
 constexpr int BLEND_ONE = 2, BLEND_SRCALPHA = 5, BLEND_INVSRCALPHA = 6, BLEND_INVDESTALPHA = 8;
 
 bool InDrawEvent() { return Current_Event_Type == EVENT_DRAW && Current_Event_Number == 0; }
@@ -176,6 +192,22 @@ void DrawFullScreen(int surface, int width, int height)
 
 float Reciprocal(int size) { return size != 0 ? 1.0f / float(size) : 0.0f; }
 
+// With views on, the filter keeps to the view being drawn: its surface, or
+// its port scaled to the display.
+void ScissorToCurrentView()
+{
+    if (Run_Room == nullptr || !Run_Room->m_enableViews) return;
+    const int index = Current_View >= 0 && Current_View < ROOM_VIEW_COUNT ? Current_View : 0;
+    const CViewHox* view = Run_Room->m_Views[index];
+    if (view == nullptr) return;
+    if (GR_Surface_Exists(view->m_spare)) {
+        Graphics::ScissorRect(0, 0, GR_Surface_Get_Width(view->m_spare), GR_Surface_Get_Height(view->m_spare));
+        return;
+    }
+    Graphics::ScissorRect(int(float(view->m_portX) * g_DisplayScaleX), int(float(view->m_portY) * g_DisplayScaleY),
+                          int(float(view->m_portW) * g_DisplayScaleX), int(float(view->m_portH) * g_DisplayScaleY));
+}
+
 }  // namespace
 
 bool FilterHost::SingleLayer() const
@@ -214,7 +246,10 @@ void FilterHost::SetParameterUniform(const EffectParameterInfo& parameter, const
 {
     Shader* shader = GetShader(m_shader);
     const int handle = Shader_Get_Uniform_Handle(shader, parameter.name.c_str());
-    if (parameter.type == EFFECT_PARAM_SAMPLER) return;
+    if (parameter.type == EFFECT_PARAM_SAMPLER) {
+        if (value.Kind() != VALUE_ARRAY) BindSampler(parameter, value);
+        return;
+    }
     const bool isFloat = parameter.type == EFFECT_PARAM_FLOAT;
     if (value.Kind() == VALUE_ARRAY && value.pArray != nullptr) {
         const int count = value.pArray->length;
@@ -236,6 +271,30 @@ void FilterHost::SetParameterUniform(const EffectParameterInfo& parameter, const
         Shader_Set_Uniform_F(handle, 1, TimeModulatedValue(float(v), parameter.timeModulation, seconds), 0, 0, 0);
     else
         Shader_Set_Uniform_I(handle, 1, v, 0, 0, 0);
+}
+
+void FilterHost::BindSampler(const EffectParameterInfo& parameter, const RValue& value)
+{
+    Shader* shader = GetShader(m_shader);
+    const int stage = Shader_Get_Sampler_Index(shader, parameter.name.c_str());
+    const int index = value.Kind() == VALUE_REF ? value.v32 : INT32_RValue(&value);
+    const CSprite* sprite = Sprite_Data(index);
+    if (stage < 0 || sprite == nullptr || sprite->type == SPRITE_TYPE_SWF || sprite->type == SPRITE_TYPE_VECTOR ||
+        sprite->type == SPRITE_TYPE_SKELETON)
+        return;
+    const ZubTPageEntry* entry = sprite->PageEntry(0);
+    if (entry == nullptr) return;
+    Graphics::SetTexture(stage, GR_Texture_Get(entry->texture));
+    Shader_Set_Uniform_F(Shader_Get_Uniform_Handle(shader, (parameter.name + "Dimensions").c_str()), 2,
+                         sprite->width, sprite->height, 0, 0);
+    Shader_Set_Uniform_F(Shader_Get_Uniform_Handle(shader, (parameter.name + "TexelSize").c_str()), 2,
+                         Reciprocal(sprite->width), Reciprocal(sprite->height), 0, 0);
+    const uint32_t address = parameter.repeat ? 0 : 1;
+    g_States.SetSamplerState(stage, SS_ADDRESSU, address);
+    g_States.SetSamplerState(stage, SS_ADDRESSV, address);
+    if (!parameter.filter) return;
+    g_States.SetSamplerState(stage, SS_MAGFILTER, 1);
+    g_States.SetSamplerState(stage, SS_MINFILTER, 1);
 }
 
 void FilterHost::SetUniforms(bool singleLayer, int width, int height, float cameraX, float cameraY)
@@ -294,6 +353,7 @@ void FilterHost::LayerEnd()
         g_States.SetRenderState(RS_SEPARATEALPHABLENDENABLE, 0);
     }
     GR_Depth = 0.0f;
+    ScissorToCurrentView();
     DrawFullScreen(source, width, height);
     if (singleLayer) {
         g_EffectsManager.ReleaseTempSurface(m_tempSurface);
@@ -337,6 +397,20 @@ bool EffectInstance::Mark4GC(uint32_t* bits, int count)
     if (!ZubObjectBase::Mark4GC(bits, count)) return false;
     if (m_pHost != nullptr) AddGCRefObj(m_pHost, false, this, false);
     return true;
+}
+
+void EffectInstance::Free(bool keepTable)
+{
+    m_pHost = nullptr;
+    FreeVars(this, keepTable, nullptr);
+    delete this;
+}
+
+void EffectInstance::ThreadFree(bool keepTable, GCContext* ctx)
+{
+    m_pHost = nullptr;
+    FreeVars(this, keepTable, ctx);
+    delete this;
 }
 
 void EffectInstance::SetParam(const char* name, int type, int count, const double* values, const std::string* names)

@@ -20,6 +20,9 @@ constexpr const char* SINGLE_LAYER_MEMBER = "hoxAffectsSingleLayerOnly";
 struct FilterHost : ZubObjectBase {
     FilterHost(int shader, EffectInfo* info);
 
+    void Free(bool keepTable) override;
+    void ThreadFree(bool keepTable, GCContext* ctx) override;
+
     // The first step starts the clock; later steps measure from it.
     void Step();
     // Around a layer drawn in the Draw event: in single-layer mode the layer
@@ -41,12 +44,16 @@ private:
     bool SingleLayer() const;
     void SetUniforms(bool singleLayer, int width, int height, float cameraX, float cameraY);
     void SetParameterUniform(const EffectParameterInfo& parameter, const RValue& value, float seconds);
+    // Frame 0 of the sprite on the parameter's sampler, with its size uniforms.
+    void BindSampler(const EffectParameterInfo& parameter, const RValue& value);
 };
 
 struct EffectInstance : ZubObjectBase {
     EffectInstance(ZubObjectBase* host, EffectInfo* info);
 
     bool Mark4GC(uint32_t* bits, int count) override;
+    void Free(bool keepTable) override;
+    void ThreadFree(bool keepTable, GCContext* ctx) override;
 
     // The host member of a parameter; count values of the type (an array
     // for two or more). Nothing for a name or host that is missing.
