@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -343,6 +345,28 @@ TEST(AudioOutputDevice, SdlDeviceRejectsASecondStartAndStop)
     scope.device->stopPlayback();
     EXPECT_TRUE(Logged("Warning: Audio output stop request rejected - device is already inactive\n"));
     scope.device->startPlayback();
+}
+
+TEST(AudioOutputDevice, RemovalOfTheOpenOutputIsNoticedOnce)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    {
+        OutputScope scope("dummy");
+        ASSERT_NE(OutputDevice_OpenId(), 0u);
+        DeviceListener::DeviceWasUpdated();
+        SDL_Event event{};
+        event.type = SDL_AUDIODEVICEREMOVED;
+        event.adevice.which = OutputDevice_OpenId() + 1;  // another device
+        SDL_PushEvent(&event);
+        EXPECT_FALSE(DeviceListener::DeviceWasUpdated());
+        event.adevice.which = OutputDevice_OpenId();
+        SDL_PushEvent(&event);
+        EXPECT_TRUE(DeviceListener::DeviceWasUpdated());
+        EXPECT_FALSE(DeviceListener::DeviceWasUpdated());
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    DeviceListener::ResetForInitialDevice();
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 TEST_F(AudioMixing, OtherListenersMixIntoTheBypassBuffer)
