@@ -27,7 +27,6 @@
 #include "Platform/Platform_View.h"
 #include "Platform/Platform_Window.h"
 #include "Platform/Timing.h"
-#include "ZubAL/src/ZubOpenAL/ALDeviceOutput.h"
 
 int g_argc = 0;
 char** g_argv = nullptr;
@@ -123,8 +122,6 @@ void HandleEvent(Mac_RunnerAppDelegate& delegate, const SDL_Event& event, bool& 
         delegate.applicationShouldTerminate();
     else if (event.type == SDL_WINDOWEVENT)
         HandleWindowEvent(delegate, event.window, minimised);
-    else if (event.type == SDL_AUDIODEVICEREMOVED)
-        OutputDevice_HandleEvent(&event);
     else
         Input_HandleEvent(event);
 }

@@ -10,6 +10,7 @@
 #include "AudioTestSupport.h"
 #include "OggFixture.h"
 #include "ZubAL/src/AudioGroupMan.h"
+#include "ZubAL/src/Emitter.h"
 #include "ZubAL/src/Engine.h"
 #include "ZubAL/src/Noise.h"
 #include "ZubAL/src/PlaybackProperties.h"
@@ -524,4 +525,19 @@ TEST_F(AudioLibrary, WholeVorbisSoundsDecodeWhenPrepared)
     ZubAL_AudioGetDuration(sound, &duration);
     EXPECT_FLOAT_EQ(duration, 0.1f);
     EXPECT_NE(Play(sound), -1);
+}
+
+TEST_F(AudioLibrary, FalloffModelsAndDebugMode)
+{
+    EXPECT_EQ(ZubAL_EngineSetFalloffModel(4), ZUBAL_OK);
+    EXPECT_EQ(g_pCurrentContext.load()->contextDistanceModel, static_cast<uint32_t>(AL_LINEAR_DISTANCE_CLAMPED));
+    EXPECT_EQ(ZubAL_EngineSetFalloffModel(9), ZUBAL_ERR_INVALID_VALUE);
+    EXPECT_STREQ(ZubAL_GetErrorMsg(), "Value does not map to an audio falloff model\n");
+    EXPECT_EQ(g_falloffmodel, 4u);
+    ZubAL_EngineSetFalloffModel(0);
+    EXPECT_EQ(ZubAL_EngineSetDebugMode(true), ZUBAL_OK);
+    EXPECT_TRUE(Engine::Get()->GetDebugMode());
+    EXPECT_NE(g_pMixerDebugSignal.load(), nullptr);
+    ZubAL_EngineSetDebugMode(false);
+    EXPECT_EQ(g_pMixerDebugSignal.load(), nullptr);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -343,4 +345,85 @@ TEST(AudioOutputDevice, SdlDeviceRejectsASecondStartAndStop)
     scope.device->stopPlayback();
     EXPECT_TRUE(Logged("Warning: Audio output stop request rejected - device is already inactive\n"));
     scope.device->startPlayback();
+}
+
+TEST(AudioOutputDevice, RemovalOfTheOpenOutputIsNoticedOnce)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    {
+        OutputScope scope("dummy");
+        ASSERT_NE(OutputDevice_OpenId(), 0u);
+        DeviceListener::DeviceWasUpdated();
+        SDL_Event event{};
+        event.type = SDL_AUDIODEVICEREMOVED;
+        event.adevice.which = OutputDevice_OpenId() + 1;  // another device
+        SDL_PushEvent(&event);
+        EXPECT_FALSE(DeviceListener::DeviceWasUpdated());
+        event.adevice.which = OutputDevice_OpenId();
+        SDL_PushEvent(&event);
+        EXPECT_TRUE(DeviceListener::DeviceWasUpdated());
+        EXPECT_FALSE(DeviceListener::DeviceWasUpdated());
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    DeviceListener::ResetForInitialDevice();
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+TEST_F(AudioMixing, OtherListenersMixIntoTheBypassBuffer)
+{
+    UseFormat(AL_FORMAT_MONO_FLOAT32);
+    std::vector<float> samples(64, 0.5f);
+    uint32_t source = MakeSource(MakeBuffer(AL_FORMAT_MONO_FLOAT32, samples.data(), 256));
+    zubalSourcei(source, AL_NON_SPATIAL, 1);
+    mixer->GetMainBus()->SetGain(0.0);  // bus processing would silence it
+    device->listenerMask = 2;
+    zubalcSetListenerMask(2);
+    zubalSourcePlay(source);
+    g_mixerTimestamp = 0;
+    EXPECT_EQ(RenderFloat(4), std::vector<float>(4, 0.5f));
+    EXPECT_EQ(g_mixerTimestamp.load(), 0);
+    device->listenerMask = 1;  // a source of listener 2 is not heard on the main path
+    EXPECT_EQ(RenderFloat(4), std::vector<float>(4, 0.0f));
+}
+
+TEST_F(AudioMixing, SurroundOutputsPanEveryChannel)
+{
+    for (int32_t format : {AL_FORMAT_51CHN32, AL_FORMAT_61CHN32, AL_FORMAT_71CHN32}) {
+        UseFormat(format);
+        uint32_t name = MakeSource();
+        zubalSource3f(name, AL_POSITION, 0.5f, 0.0f, 0.5f);  // near: part direction, part ambient
+        SMixingParams params;
+        Source(name)->calcSourceParams(context, device, 1.0f, params, true);
+        for (int32_t c = 0; c < device->numChannels; ++c)
+            EXPECT_GT(params.gains[c], 0.0f) << std::hex << format << " channel " << c;
+    }
+    UseFormat(AL_FORMAT_STEREO_FLOAT32);
+    uint32_t name = MakeSource();
+    const struct {
+        float x, z, left, right;
+    } directions[] = {{0, -10, 0.70710677f, 0.70710677f}, {10, 0, 0, 1}, {0, 10, 0.70710677f, 0.70710677f}, {-10, 0, 1, 0}};
+    for (const auto& d : directions) {
+        zubalSource3f(name, AL_POSITION, d.x, 0, d.z);
+        SMixingParams params;
+        Source(name)->calcSourceParams(context, device, 1.0f, params, true);
+        EXPECT_NEAR(params.gains[0], d.left * 0.1f, 1e-6) << d.x << " " << d.z;
+        EXPECT_NEAR(params.gains[1], d.right * 0.1f, 1e-6) << d.x << " " << d.z;
+    }
+}
+
+TEST_F(AudioMixing, DebugModeKeepsTheLastBlock)
+{
+    UseFormat(AL_FORMAT_MONO_FLOAT32);
+    DebugSignal signal;
+    g_pMixerDebugSignal = &signal;
+    std::vector<float> samples(64, 0.25f);
+    uint32_t source = MakeSource(MakeBuffer(AL_FORMAT_MONO_FLOAT32, samples.data(), 256));
+    zubalSourcei(source, AL_NON_SPATIAL, 1);
+    zubalSourcePlay(source);
+    RenderFloat(8);
+    const AudioBuffer& block = signal.Acquire();
+    EXPECT_EQ(block.GetNumFrames(), 8);
+    EXPECT_EQ(block.Read(0, 7), 0.25f);
+    signal.Release();
+    g_pMixerDebugSignal = nullptr;
 }

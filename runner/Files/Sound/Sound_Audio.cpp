@@ -7,6 +7,7 @@
 #include "Files/Code/Code_Error.h"
 #include "Files/Option/Option_Main.h"
 #include "Files/Run/Run_Async.h"
+#include "Files/Runner/Runner_Main.h"
 #include "Files/Support/DS_Native.h"
 #include "Platform/Console.h"
 #include "Platform/MemoryManager.h"
@@ -241,6 +242,19 @@ void Audio_EngineReportStatus()
 void Audio_EngineSetNumVoices(int32_t count)
 {
     Audio_GuardedVoid("Audio_EngineSetNumVoices", [count] { return ZubAL_EngineSetNumVoices(count); });
+}
+
+void Audio_EngineSetFalloffModel(int32_t model)
+{
+    Audio_GuardedVoid("Audio_EngineSetFalloffModel", [model] { return ZubAL_EngineSetFalloffModel(model); });
+}
+
+void Audio_EngineSetDebugMode(bool on)
+{
+    if (!Audio_Ready("Audio_EngineSetDebugMode"))
+        return;
+    GraphicsPerf::ms_DisplayFlags = on ? 0x40000010u : 0u;
+    CheckZubAL(ZubAL_EngineSetDebugMode(on));
 }
 
 double Audio_LinToDb(double linear)

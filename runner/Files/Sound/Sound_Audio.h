@@ -57,6 +57,10 @@ void Audio_SubTick();
 void Audio_EngineReportStatus();
 bool Audio_EngineIsAvailable();
 void Audio_EngineSetNumVoices(int32_t count);
+void Audio_EngineSetFalloffModel(int32_t model);
+// Opens the overlay's audio window (or closes the overlay) and the
+// library's debug signal.
+void Audio_EngineSetDebugMode(bool on);
 double Audio_LinToDb(double linear);
 double Audio_DbToLin(double decibels);
 // Stops every sound at once (game end, room restart).

@@ -190,6 +190,8 @@ SOUND_BUILTIN(F_AudioSystemIsAvailable, SetBool(result, Audio_EngineIsAvailable(
 SOUND_BUILTIN(F_AudioSystemIsInitialised, SetBool(result, true))
 SOUND_BUILTIN(F_AudioThrowOnError, Audio_SetThrowOnError(ZubGetBool(args, 0)))
 SOUND_BUILTIN(F_AudioChannelNum, Audio_EngineSetNumVoices(ZubGetInt32(args, 0)))
+SOUND_BUILTIN(F_AudioFalloffSetModel, Audio_EngineSetFalloffModel(ZubGetInt32(args, 0)))
+SOUND_BUILTIN(F_AudioDebug, Audio_EngineSetDebugMode(ZubGetBool(args, 0)))
 SOUND_BUILTIN(F_LinToDb, SetReal(result, Audio_LinToDb(ZubGetReal(args, 0))))
 SOUND_BUILTIN(F_DbToLin, SetReal(result, Audio_DbToLin(ZubGetReal(args, 0))))
 SOUND_BUILTIN(F_AudioPlayMusic, Deprecated("audio_play_music"))
@@ -241,6 +243,8 @@ const BuiltinRow kSoundRows[] = {
     {"audio_system_is_available", F_AudioSystemIsAvailable, 0, true},
     {"audio_system_is_initialised", F_AudioSystemIsInitialised, 0, true},
     {"audio_channel_num", F_AudioChannelNum, 1, true},
+    {"audio_falloff_set_model", F_AudioFalloffSetModel, 1, true},
+    {"audio_debug", F_AudioDebug, 1, false},
     {"audio_throw_on_error", F_AudioThrowOnError, 1, false},
     {"lin_to_db", F_LinToDb, 1, false},
     {"db_to_lin", F_DbToLin, 1, false},

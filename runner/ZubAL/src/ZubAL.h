@@ -66,6 +66,8 @@ zubal_result_t ZubAL_SubTick();
 zubal_result_t ZubAL_PopEndOfPlaybackEvent(ZubAL_EndOfPlaybackEvent* out);
 
 zubal_result_t ZubAL_EngineSetNumVoices(int32_t count);
+zubal_result_t ZubAL_EngineSetFalloffModel(int32_t model);
+zubal_result_t ZubAL_EngineSetDebugMode(bool on);
 zubal_result_t ZubAL_EngineGetNumSources(int32_t* out);
 
 zubal_result_t ZubAL_AudioCreate(const ZubAL_Asset* asset, int32_t* outId);

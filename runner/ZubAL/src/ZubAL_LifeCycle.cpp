@@ -319,3 +319,22 @@ zubal_result_t ZubAL_EngineGetNumSources(int32_t* out)
     *out = static_cast<int32_t>(context->sourceList.size());
     return ZUBAL_OK;
 }
+
+zubal_result_t ZubAL_EngineSetFalloffModel(int32_t model)
+{
+    if (model < 0 || model > 8)
+        return set(ZUBAL_ERR_INVALID_VALUE, "Value does not map to an audio falloff model\n");
+    g_falloffmodel = static_cast<uint32_t>(model);
+    zubalDistanceModel(Audio_GetFallOffModel());
+    CheckAL("Setting distance model");
+    return ZUBAL_OK;
+}
+
+zubal_result_t ZubAL_EngineSetDebugMode(bool on)
+{
+    Engine* engine = Engine::Get();
+    if (!engine)
+        return NoEngine();
+    engine->SetDebugMode(on);
+    return ZUBAL_OK;
+}

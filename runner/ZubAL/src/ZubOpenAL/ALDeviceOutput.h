@@ -14,5 +14,8 @@ ALCdevice_struct* CreateOutputDevice();
 int32_t OutputChannelsFor(int32_t reported);
 int32_t OutputFormatFor(int32_t channels);
 
-// Hands the default output's removal to the device listener.
+// Hands the removal of the open output to the device listener; the device
+// watches SDL's events for it.
 void OutputDevice_HandleEvent(const void* sdlEvent);
+// SDL's id of the open output device (0 for none).
+uint32_t OutputDevice_OpenId();

@@ -9,6 +9,13 @@ namespace {
 
 std::atomic<SDL_AudioDeviceID> s_openDevice{0};
 
+// Sees every event as it is queued (on any thread); only sets a flag.
+int WatchEvents(void*, SDL_Event* event)
+{
+    OutputDevice_HandleEvent(event);
+    return 0;
+}
+
 // SDL's channel orders are the base orders of the panning layouts.
 struct ALCdevice_sdl : ALCdevice_struct {
     enum State { Created = 1, Initialised = 2, Started = 4 };
@@ -63,6 +70,7 @@ bool ALCdevice_sdl::InitOutput()
     }
     m_state |= Created;
     s_openDevice = m_device;
+    SDL_AddEventWatch(WatchEvents, nullptr);
     format = OutputFormatFor(channels);
     frequency = want.freq;
     numChannels = channels;
@@ -76,6 +84,7 @@ void ALCdevice_sdl::Deinit()
         m_state &= ~Started;
     }
     if (m_state & Created) {
+        SDL_DelEventWatch(WatchEvents, nullptr);
         SDL_CloseAudioDevice(m_device);
         s_openDevice.compare_exchange_strong(m_device, 0);
         m_device = 0;
@@ -175,3 +184,5 @@ void OutputDevice_HandleEvent(const void* sdlEvent)
         event->adevice.which == s_openDevice.load())
         DeviceListener::DeviceUpdated();
 }
+
+uint32_t OutputDevice_OpenId() { return s_openDevice.load(); }
