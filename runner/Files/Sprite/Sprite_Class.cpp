@@ -493,8 +493,7 @@ bool CSprite::ReadPageList(const WadView& file, uint64_t listAt, int32_t count) 
     if (count < 0 || !file.Holds(listAt, static_cast<uint64_t>(count) * 4)) return false;
     tpes = new ZubTPageEntry*[static_cast<size_t>(count) + 1]();  // never a zero-length array
     for (int32_t i = 0; i < count; ++i) {
-        const uint8_t* entry = file.Resolve(file.U32(listAt + 4 * static_cast<uint64_t>(i)), sizeof(ZubTPageEntry));
-        tpes[i] = reinterpret_cast<ZubTPageEntry*>(const_cast<uint8_t*>(entry));
+        tpes[i] = const_cast<ZubTPageEntry*>(FilePageEntry(file, file.U32(listAt + 4 * static_cast<uint64_t>(i))));
     }
     tpesArrayOwned = true;
     numFileTpes = count;
