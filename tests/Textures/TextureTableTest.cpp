@@ -185,7 +185,9 @@ TEST(FilePageEntryTest, ReadInPlaceOnlyWhenInsideAndAligned) {
     for (const auto& c : cases) {
         const ZubTPageEntry* entry = FilePageEntry(file, c.offset);
         EXPECT_EQ(entry != nullptr, c.found) << c.offset;
-        if (entry != nullptr) EXPECT_EQ(reinterpret_cast<const uint8_t*>(entry), bytes + c.offset);
+        if (entry != nullptr) {
+            EXPECT_EQ(reinterpret_cast<const uint8_t*>(entry), bytes + c.offset);
+        }
     }
 }
 
