@@ -4,10 +4,12 @@
 #include "Files/Function/Function_File_IO.h"
 #include "Files/Function/Function_Http.h"
 #include "Files/Function/Function_Ini.h"
+#include "Files/Function/Function_Json.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Zip.h"
 #include "Files/Run/Run_Global.h"
 #include "Files/Runner/Runner_Register.h"
+#include "Files/Support/Support_CSV.h"
 
 namespace {
 
@@ -99,5 +101,7 @@ void InitFileFunctions() {
     RegisterBuiltins(kFileRows, std::size(kFileRows));
     RegisterBuiltins(kIniRows, std::size(kIniRows));
     RegisterBuiltins(kHttpRows, std::size(kHttpRows));
+    InitJsonFunctions();
     RegisterBuiltins(kZipRows, std::size(kZipRows));
+    InitCsvFunctions();
 }
