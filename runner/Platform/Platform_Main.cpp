@@ -14,6 +14,7 @@
 #include "Files/Code/Code_String.h"
 #include "Files/Function/Zarn_Functions.h"
 #include "Files/Run/Run_Global.h"
+#include "Files/Function/Function_Room_Game.h"
 #include "Files/Run/Run_Main.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_Standins.h"

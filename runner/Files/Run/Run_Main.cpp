@@ -53,7 +53,6 @@ int64_t g_Kez_DeltaTime = 0;
 int64_t g_KezDeltaTimeHistory = 0;
 int64_t g_Kez_DeltaTimeFrame = 0;
 bool Run_Running = false;
-int g_ReturnCode = 0;
 bool Run_Paused = false;
 
 namespace {

@@ -46,9 +46,6 @@ constexpr int ROOM_GAME_END = -100;
 constexpr int ROOM_GAME_RESTART = -200;
 constexpr int ROOM_GAME_ABORT = -400;  // after a fatal error or to run another game
 
-// The exit status the game ends with (game_end's argument).
-extern int g_ReturnCode;
-
 // Shuts the engine down.
 void Quit();
 // Starts the game (first call only) and the frame clock; clears the pause.
