@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -33,6 +35,11 @@ Bytes PngWithHugeTextChunk() {
     return file;
 }
 
+// A 38-byte "2zoq" file claiming 1.4 GB unpacked (found by fuzzing).
+const Bytes kPackedQoiClaimingGigabytes = {0x32, 0x7a, 0x6f, 0x71, 0x5a, 0x68, 0x39, 0x31, 0x41, 0x59, 0x26, 0x53, 0x00,
+                                           0x02, 0x00, 0x12, 0x00, 0x00, 0x00, 0x42, 0x79, 0x79, 0x79, 0x79, 0x79, 0x79,
+                                           0x79, 0x02, 0x59, 0x7f, 0x08, 0x75, 0x2b, 0x00, 0x00, 0x06, 0xc5, 0x80};
+
 using Reader = std::function<void*(const Bytes&, int*, int*)>;
 
 void* Png(const Bytes& f, int* w, int* h) { return ReadPNGFile(f.data(), int(f.size()), w, h, false); }
@@ -40,7 +47,16 @@ void* Jpeg(const Bytes& f, int* w, int* h) { return ReadJPEGFile(f.data(), int(f
 void* Gif(const Bytes& f, int* w, int* h) { return ReadGIFFile(f.data(), int(f.size()), w, h, false, false); }
 void* Qoi(const Bytes& f, int* w, int* h) { return ReadQOIFFile(f.data(), int(f.size()), w, h, false); }
 
+[[noreturn]] void ReadUnderMemoryLimit(const Reader& read, const Bytes& file) {
+    const rlimit limit{256u << 20, 256u << 20};
+    setrlimit(RLIMIT_DATA, &limit);
+    int width = 0, height = 0;
+    void* pixels = read(file, &width, &height);
+    _exit(pixels == nullptr ? 0 : 1);
+}
+
 TEST(OversizedImage, SizesTheDataCannotFillAreRefusedBeforeDecoding) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct Case {
         const char* what;
         Bytes file;
@@ -49,6 +65,7 @@ TEST(OversizedImage, SizesTheDataCannotFillAreRefusedBeforeDecoding) {
     const GifFrame frame{0, 0, 8, 8, Bytes(64, 1), {}, -1};
     const Case cases[] = {
         {"33-byte QOI claiming 16384x16384", QoiFile(16384, 16384, Bytes(21, 0x42)), Qoi},
+        {"packed QOI claiming more than bzip2 can unpack", kPackedQoiClaimingGigabytes, Qoi},
         {"GIF screen of 16384x16384 around an 8x8 frame", EncodeGIF(16384, 16384, {0, 0, 0, 255, 255, 255}, frame),
          Gif},
         {"33x21 JPEG patched to 16384x16384", JpegClaiming(16384, 16384), Jpeg},
@@ -63,6 +80,9 @@ TEST(OversizedImage, SizesTheDataCannotFillAreRefusedBeforeDecoding) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << c.what;
         EXPECT_EQ(pixels, nullptr) << c.what;
         FreePNGFile(pixels);
+        // The same under a 256 MiB data limit: an allocation the claim asks
+        // for fails there and ends the child.
+        EXPECT_EXIT(ReadUnderMemoryLimit(c.read, c.file), testing::ExitedWithCode(0), "") << c.what;
     }
 }
 

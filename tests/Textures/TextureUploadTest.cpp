@@ -144,15 +144,15 @@ TEST_F(TextureUpload, ASTCMakesNoGLTextureAndSaysNothing)
     EXPECT_EQ(t->texture, GL_NAME_NONE);
 }
 
-TEST_F(TextureUpload, AFailingPNGIsReportedAndTriedAgainAtTheNextBind)
+TEST_F(TextureUpload, AFailingPNGIsReportedOnceAndNotDecodedAgain)
 {
     const std::string broken = "\x89PNG\r\n\x1A\x0B broken";
     Texture* t = FromFile(std::vector<uint8_t>(broken.begin(), broken.end()));
     const std::string report = "Not a PNG\nLoadTextureFromPNG :: a PNG error occured";
-    for (int bind = 0; bind < 2; ++bind) {
+    for (int bind = 0; bind < 3; ++bind) {
         testing::internal::CaptureStdout();
         Graphics::SetTexture(1, t);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), report) << bind;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), bind == 0 ? report : "") << bind;
         EXPECT_EQ(t->texture, GL_NAME_NONE);
     }
     Graphics::SetTexture(1, nullptr);

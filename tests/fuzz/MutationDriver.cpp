@@ -5,7 +5,10 @@
 // allocation beyond the limit is caught and its input kept; a clean exit with
 // any status (a refused file) is fine.
 //
-//   fuzz_<Target> [-seconds=N] [-runs=N] [-seed=N] [-memory_mb=N] <seed folder or file>...
+//   fuzz_<Target> [-seconds=N] [-runs=N] [-seed=N] [-memory_mb=N] [-timeout=N] <seed folder or file>...
+//
+// FUZZ_SECONDS and FUZZ_SEED in the environment override -seconds and -seed,
+// so `FUZZ_SECONDS=600 FUZZ_SEED=$RANDOM ./test -L fuzz` is a long run of every target.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -58,6 +61,8 @@ Options ParseOptions(int argc, char** argv) {
         else if (Flag(argv[i], "-timeout", value)) options.timeoutSeconds = atoi(value.c_str());
         else options.inputs.emplace_back(argv[i]);
     }
+    if (const char* seconds = getenv("FUZZ_SECONDS")) options.seconds = atof(seconds);
+    if (const char* seed = getenv("FUZZ_SEED")) options.seed = strtoull(seed, nullptr, 10);
     return options;
 }
 

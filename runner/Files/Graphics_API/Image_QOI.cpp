@@ -16,6 +16,10 @@ constexpr int kHeaderBytes = 12;
 // short trailer.
 constexpr int64_t kMaxBytesPerPixel = 5;
 constexpr int64_t kTrailerBytes = 16;
+// The longest run op makes 8224 pixels of two bytes.
+constexpr int64_t kQoiPixelsPerByte = 4112;
+// bzip2's run-length stages expand a byte at most about 45,900 times.
+constexpr int64_t kMaxBzip2Expansion = 46000;
 
 struct QoiHeader {
     int width;
@@ -114,6 +118,8 @@ private:
 unsigned char* Unpack(const unsigned char* bytes, int length, const QoiHeader& outer, unsigned* unpackedLength) {
     const int64_t limit = kHeaderBytes + kMaxBytesPerPixel * outer.width * outer.height + kTrailerBytes;
     if (outer.packedSize < kHeaderBytes || outer.packedSize > limit) return nullptr;
+    // No more than bzip2 can make of the compressed bytes.
+    if (outer.packedSize > int64_t(length - kHeaderBytes) * kMaxBzip2Expansion) return nullptr;
     auto* inner = static_cast<unsigned char*>(MemoryManager::Alloc(outer.packedSize, __FILE__, __LINE__, false));
     *unpackedLength = outer.packedSize;
     const int result = BZ2_bzBuffToBuffDecompress(reinterpret_cast<char*>(inner), unpackedLength,
@@ -150,8 +156,7 @@ void* ReadQOIFFile(const void* data, int length, int* width, int* height, bool) 
         if (inner == nullptr) return nullptr;
         stream = inner;
     }
-    // The longest run op makes 8224 pixels of two bytes.
-    if (!ImageSizeFitsData(header.width, header.height, int64_t(streamLength) - kHeaderBytes, 4112)) {
+    if (!ImageSizeFitsData(header.width, header.height, int64_t(streamLength) - kHeaderBytes, kQoiPixelsPerByte)) {
         if (inner != nullptr) MemoryManager::Free(inner, false);
         return nullptr;
     }

@@ -27,6 +27,7 @@ enum eTextureFlags : uint32_t {
     eTextureFlag_DepthSurface = 0x200,
     eTextureFlag_OwnMips = 0x400,
     eTextureFlag_ClearOnUse = 0x800,
+    eTextureFlag_DecodeFailed = 0x1000,  // its encoded source did not decode: not tried again
 };
 
 constexpr uint32_t eCreateFlag_RenderTarget = 0x02;

@@ -1,6 +1,7 @@
 // The game-data loader from memory: both passes over one file.
 #include "Files/Code/Code_Link.h"
 #include "Files/Code/Kez.h"
+#include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Wad.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Runner/Runner_Load.h"
@@ -21,6 +22,9 @@ void Load(const uint8_t* data, size_t size) {
     g_pLLVMVars = nullptr;
     FINALIZE_Runner_Form();
     if (GetResolution(file.Data(), file.Size())) LoadGameData(file.Data(), file.Size());
+    // Rooms point into the file: they go while it is still the loaded one
+    // (the runner loads one game per process; libFuzzer loads many).
+    Room_Free();
     FINALIZE_Runner_Form();
     Wad_SetBounds(nullptr, 0);
 }

@@ -100,6 +100,7 @@ unsigned LoadDecoded(Texture* t, eMipEnable mips, Decoder decode, Releaser relea
     void* pixels = decode(t->sourceData, int(t->sourceLength), &width, &height, Scaled(t));
     if (!pixels) {
         dbg_csol.Output("%s", failure);
+        t->flags |= eTextureFlag_DecodeFailed;
         return 0;
     }
     if (g_UsingGL2 && g_pBlankTexture) _InvalidateTextureState();
@@ -249,6 +250,8 @@ void _GenAndBindTexture(Texture* t)
 void _CreateTexture(Texture* t, bool bindBlankFirst, eMipEnable mips, const char* pixels, int width, int height)
 {
     if (bindBlankFirst && g_UsingGL2 && g_pBlankTexture && t != g_pBlankTexture) _InvalidateTextureState();
+    // A source that failed to decode fails again: no decode every frame.
+    if (t->sourceData && !pixels && (t->flags & eTextureFlag_DecodeFailed)) return;
     if (t->sourceData || pixels)
         UploadFromSource(t, mips, pixels, width, height);
     else if (!t->pixels)
