@@ -170,5 +170,17 @@ TEST_F(Commands, TreeKeepsItsEntriesWhileASearchRuns) {
     EXPECT_EQ(found, 0);
 }
 
+TEST_F(Commands, RemovalFindsAnEntryEnteredUnderAnotherDomain) {
+    const int type = BoxType({});
+    Object_Data(type)->m_flags |= OBJECT_FLAG_IN_COLLISION;
+    BuildEventLists();
+    CInstance* a = Place(type, 0, 0);
+    UpdateTree();
+    ASSERT_NE(a->i_flags & INSTANCE_IN_COLLISION_TREE, 0u);
+    a->i_flags |= INSTANCE_COLLISION_SPACE2;
+    CollisionRemove(a);
+    EXPECT_EQ(GetCollisionTreeForDomain(CollisionDomain::ROOM)->m_root->m_count, 0) << "no stale entry is left";
+}
+
 }  // namespace
 }  // namespace collision

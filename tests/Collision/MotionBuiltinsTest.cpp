@@ -2,6 +2,7 @@
 #include "Files/Code/Code_Array.h"
 #include "Files/Function/Function_Instance.h"
 #include "Files/Function/Function_Motion.h"
+#include "Files/Graphics/Graphics_Device.h"
 
 namespace collision {
 namespace {
@@ -116,6 +117,16 @@ TEST(GeometryBuiltins, PointAndRectangleTests) {
         {F_Rectangle_In_Circle, {6, 6, 8, 8, 0, 0, 5}, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(Call(c.f, c.args), c.expected) << c.args[0] << "," << c.args[1];
+}
+
+TEST(GeometryBuiltins, SphereReachingIntoTheViewIsVisible) {
+    zubFrustum& frustum = *Graphics::GetViewFrustum();
+    const zubFrustum saved = frustum;
+    frustum = {{{1, 0, 0, 1}, {-1, 0, 0, 1}, {0, 1, 0, 1}, {0, -1, 0, 1}, {0, 0, 1, 1}, {0, 0, -1, 1}}};
+    EXPECT_EQ(Call(F_SphereIsVisible, {0, 0, 0, 0.1}), 1.0);
+    EXPECT_EQ(Call(F_SphereIsVisible, {1.5, 0, 0, 1}), 1.0) << "centre outside, edge inside";
+    EXPECT_EQ(Call(F_SphereIsVisible, {5, 0, 0, 1}), 0.0);
+    frustum = saved;
 }
 
 }  // namespace

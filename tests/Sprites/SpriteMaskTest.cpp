@@ -202,4 +202,27 @@ TEST_F(SpriteMask, ManualBoxChangeRebuildsTransparencyMasks) {
     EXPECT_EQ(result.val, BBOX_MODE_MANUAL);
 }
 
+std::vector<float> Hull(int sprite, int maxPoints) {
+    std::vector<float> flat;
+    for (const HullPt& p : GenConvHull(Sprite_Data(sprite), maxPoints, 0)) flat.insert(flat.end(), {p.x, p.y});
+    return flat;
+}
+
+TEST_F(SpriteMask, ConvexHullOfOpaquePixels) {
+    std::vector<std::pair<int, int>> all;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) all.emplace_back(x, y);
+    const int square = Frames(10, 10, {all});
+    EXPECT_EQ(Hull(square, -1), (std::vector<float>{9, 9, 9, 0, 0, 0, 0, 9})) << "starts at the bottom-right pixel";
+    const std::vector<float> three = Hull(square, 3);
+    EXPECT_EQ(three.size(), 6u) << "one side merged into its midpoint";
+    const int dot = Frames(8, 8, {{{3, 4}}});
+    EXPECT_EQ(Hull(dot, -1), (std::vector<float>{3, 4}));
+    EXPECT_TRUE(Hull(Frames(4, 4, {{}}), -1).empty());
+    RValue args[4] = {Real(square), Real(0), Real(0), Real(0)};
+    RValue result{};
+    EXPECT_EQ(ErrorOf([&] { F_SpriteGetConvexHull(result, nullptr, nullptr, 4, args); }),
+              "sprite_get_convex_hull takes 1,2 or 3 parameters, called with 4\n");
+}
+
 }  // namespace

@@ -68,6 +68,7 @@ const BuiltinRow kGameRows[] = {
     {"rectangle_in_rectangle", F_Rectangle_In_Rectangle, 8, true},
     {"rectangle_in_triangle", F_Rectangle_In_Triangle, 10, true},
     {"rectangle_in_circle", F_Rectangle_In_Circle, 7, true},
+    {"sphere_is_visible", F_SphereIsVisible, 4, false},
     {"instance_deactivate_all", F_InstanceDeactivateAll, 1, false},
     {"instance_deactivate_object", F_InstanceDeactivateObject, 1, false},
     {"instance_deactivate_region", F_InstanceDeactivateRegion, 6, false},

@@ -1,5 +1,5 @@
 // Point and rectangle tests against rectangles, triangles and circles: 1
-// inside, 2 partly (rectangles), 0 outside.
+// inside, 2 partly (rectangles), 0 outside; and a sphere against the view.
 #include "Files/Function/Function_Motion.h"
 
 #include <algorithm>
@@ -7,6 +7,8 @@
 
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RValue_Set.h"
+#include "Files/Graphics/Graphics_Device.h"
+#include "Files/Sprite/Sprite_Class.h"
 
 namespace {
 
@@ -129,4 +131,10 @@ void F_Rectangle_In_Circle(RValue& result, CInstance*, CInstance*, int, Args arg
     float v[7];
     for (int i = 0; i < 7; ++i) v[i] = ZubGetFloat(args, i);
     SetReal(result, RectangleInCircle(v[0], v[1], v[2], v[3], v[4], v[5], v[6]));
+}
+
+void F_SphereIsVisible(RValue& result, CInstance*, CInstance*, int, Args args) {
+    const bool visible = FrustumIntersectsSphere(*Graphics::GetViewFrustum(), ZubGetFloat(args, 0), ZubGetFloat(args, 1),
+                                                 ZubGetFloat(args, 2), ZubGetFloat(args, 3));
+    SetReal(result, visible ? 1.0 : 0.0);
 }

@@ -9,6 +9,7 @@
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Sprite.h"
 #include "Files/Function/Function_Surface.h"
+#include "Files/Function/Function_Sprite_Mask.h"
 #include "Files/Function/Function_Text.h"
 #include "Files/Runner/Runner_Register.h"
 
@@ -161,6 +162,7 @@ const BuiltinRow kGraphicRows[] = {
     {"draw_vertex_texture_colour", F_DrawVertexTextureColour, 6, false},
     // Glyph caching.
     {"font_cache_glyph", F_FontCacheGlyph, 2, false},
+    {"sprite_get_convex_hull", F_SpriteGetConvexHull, -1, false},
     // Font textures, SDF and effects, texture size, preload and priority.
     {"font_get_texture", F_FontGetTexture, 1, false},
     {"font_enable_sdf", F_FontEnableSdf, 2, false},

@@ -42,4 +42,5 @@ MOTION_BUILTIN(F_Point_In_Circle);
 MOTION_BUILTIN(F_Rectangle_In_Rectangle);
 MOTION_BUILTIN(F_Rectangle_In_Triangle);
 MOTION_BUILTIN(F_Rectangle_In_Circle);
+MOTION_BUILTIN(F_SphereIsVisible);
 #undef MOTION_BUILTIN

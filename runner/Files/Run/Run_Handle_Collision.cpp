@@ -59,13 +59,20 @@ void NewTrees() {
     }
 }
 
-// Removes the instance's entry found through the rect, else through the
-// whole tree.
-void RemoveEntry(CollisionTree* tree, CInstance* instance, const CollisionTree::Rect& rect) {
-    if (!tree->RemoveRect(&rect, instance, &tree->m_root)) return;
-    if (tree->m_root->m_count == 0) return;
+// Removes the entry through the whole tree's cover; false when not found.
+bool RemoveByCover(CollisionTree* tree, CInstance* instance) {
+    if (tree == nullptr || tree->m_root->m_count == 0) return false;
     const CollisionTree::Rect cover = CollisionTree::NodeCover(tree->m_root);
-    tree->RemoveRect(&cover, instance, &tree->m_root);
+    return !tree->RemoveRect(&cover, instance, &tree->m_root);
+}
+
+// Removes the instance's entry found through the rect, else through the
+// whole tree; an instance whose domain changed since it was entered is
+// looked for in the other trees, so no tree keeps a stale entry.
+void RemoveEntry(CollisionTree* tree, CInstance* instance, const CollisionTree::Rect& rect) {
+    if (!tree->RemoveRect(&rect, instance, &tree->m_root) || RemoveByCover(tree, instance)) return;
+    for (CollisionTree* other : g_collision_trees)
+        if (other != tree && RemoveByCover(other, instance)) return;
 }
 
 void InsertEntry(CollisionTree* tree, CInstance* instance) {

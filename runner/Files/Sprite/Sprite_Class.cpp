@@ -854,16 +854,16 @@ int GetIndexFromImageIndex(float imageIndex, int count) {
     return static_cast<int>((r + count) % count);
 }
 
-namespace {
-
-constexpr float DEG_TO_RAD = 3.1415927f / 180.0f;
-const char* const NOT_LOADED = "Error: Texture page for %s is not loaded\n";
-
 bool FrustumIntersectsSphere(const zubFrustum& frustum, float x, float y, float z, float radius) {
     for (const auto& p : frustum.planes)
         if (p[0] * x + p[1] * y + p[2] * z + p[3] < -radius) return false;
     return true;
 }
+
+namespace {
+
+constexpr float DEG_TO_RAD = 3.1415927f / 180.0f;
+const char* const NOT_LOADED = "Error: Texture page for %s is not loaded\n";
 
 // Largest length of the first three columns of the upper-left 3 x 3 part.
 float MatrixScale(const float* m) {

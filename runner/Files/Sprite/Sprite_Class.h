@@ -302,6 +302,9 @@ float fwrap(float value, float divisor);
 // floor(imageIndex) mod count, made non-negative.
 int GetIndexFromImageIndex(float imageIndex, int count);
 
+// Whether the sphere reaches into the frustum (no plane has it wholly behind).
+bool FrustumIntersectsSphere(const zubFrustum& frustum, float x, float y, float z, float radius);
+
 // Flags every instance of the room whose collision sprite it is: boxes and
 // tree entries are rebuilt before the next query.
 void MarkInstancesAsDirty(int spriteIndex);
