@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Files/Buffer/Buffer_Standins.h"
+#include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/Code_Array.h"
 #include "Files/Code/Code_Conversion.h"
@@ -346,7 +346,7 @@ void Extension_FillRunnerInterface(ZubRunnerInterface* table) {
         reinterpret_cast<void*>(SaveFileTest),
         reinterpret_cast<void*>(LoadWhitelistAdd),
         reinterpret_cast<void*>(DirectoryExists),
-        reinterpret_cast<void*>(GetIBuffer),
+        reinterpret_cast<void*>(static_cast<IBuffer* (*)(int)>(GetIBuffer)),
         reinterpret_cast<void*>(BufferPosition),
         reinterpret_cast<void*>(BufferAddress),
         reinterpret_cast<void*>(SavePrefix),
