@@ -377,6 +377,38 @@ TEST_F(Extensions, ExternalDefineCallAndFreeUseTheInstallFolder) {
     EXPECT_EQ(sum.val, 0.0) << "a freed library's functions answer 0";
 }
 
+// ---------------------------------------------------------------- runner's own extensions
+
+TEST_F(Extensions, RichPresenceExtensionAnswersThatTheServiceIsAbsent) {
+    const std::vector<uint32_t> text = {EXT_KIND_STRING};
+    ASSERT_TRUE(Load({{"Discord", "kivvo_dissonance", "1",
+                       {{"kivvo_dissonance.dll", nullptr, nullptr, 0,
+                         {Fn("kivvo_dissonance_create", 1, 1, text), Fn("kivvo_dissonance_set_details", 2, 1, text),
+                          Fn("kivvo_dissonance_set_large_image", 3, 1, text)}}},
+                       {}}}));
+    Extension_PrePrepare();
+    EXPECT_EQ(g_output.find("failed"), std::string::npos) << g_output;
+    EXPECT_TRUE(Extension_Initialize());
+    const struct {
+        const char* name;
+        const char* argument;
+    } calls[] = {
+        {"kivvo_dissonance_create", "1234567890"},
+        {"kivvo_dissonance_set_details", "Playing Handspire"},
+        {"kivvo_dissonance_set_large_image", "square_logo"},
+    };
+    for (const auto& c : calls) {
+        const int id = Extension_Function_GetId(c.name);
+        ASSERT_GT(id, 0) << c.name;
+        ZubRValue result = Str("untouched");
+        ZubRValue args[1] = {Str(c.argument)};
+        EXPECT_TRUE(Extension_Call_DLL_Function(nullptr, nullptr, id, 1, args, result)) << c.name;
+        EXPECT_EQ(result.kind, VALUE_REAL) << c.name;
+        EXPECT_EQ(result.val, 0.0) << c.name << ": false, the chat service is not there";
+    }
+    EXPECT_TRUE(Extension_Finalize());
+}
+
 }  // namespace
 
 namespace {
