@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "../Code/ValueTestUtil.h"
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Code/Code_String.h"
 #include "Files/Extension/Extension_Class.h"
 #include "Files/Extension/Extension_DLL.h"
+#include "Files/Extension/Extension_Interface.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/Extension/Extension_Package.h"
 #include "Files/Function/Function_Event.h"
@@ -375,6 +378,72 @@ TEST_F(Extensions, ExternalDefineCallAndFreeUseTheInstallFolder) {
     F_ExternalFree(ignored, nullptr, nullptr, 1, name.data());
     F_ExternalCall(sum, nullptr, nullptr, 3, call.data());
     EXPECT_EQ(sum.val, 0.0) << "a freed library's functions answer 0";
+}
+
+// ---------------------------------------------------------------- runner interface
+
+TEST(RunnerInterface, BufferSlotsReachTheBufferTable) {
+    ZubRunnerInterface table{};
+    Extension_FillRunnerInterface(&table);
+    auto contents = reinterpret_cast<bool (*)(int, void**, int*)>(table.slots[51]);
+    auto write = reinterpret_cast<int32_t (*)(int, int, const void*, int, bool, bool)>(table.slots[52]);
+    auto create = reinterpret_cast<int32_t (*)(int, int, int)>(table.slots[53]);
+
+    const int grow = create(4, 1, 1);
+    ASSERT_GE(grow, 0);
+    EXPECT_EQ(create(4, 9, 1), -1) << "an unknown kind is refused without an error";
+    EXPECT_EQ(write(grow, 2, "abcdef", 6, true, false), 8) << "the offset after the last byte";
+    EXPECT_EQ(GetIBuffer(grow)->m_Size, 8) << "grown to fit";
+    void* block = nullptr;
+    int length = 0;
+    ASSERT_TRUE(contents(grow, &block, &length));
+    ASSERT_EQ(length, 8);
+    EXPECT_EQ(std::memcmp(static_cast<const char*>(block) + 2, "abcdef", 6), 0);
+    ZubFree(block);
+
+    const int wrap = create(4, 2, 1);
+    EXPECT_EQ(write(wrap, 3, "xyz", 3, false, true), 2) << "wraps to the start";
+    EXPECT_EQ(std::memcmp(GetIBuffer(wrap)->m_pData, "yz\0x", 4), 0);
+    const int fixed = create(4, 0, 1);
+    EXPECT_EQ(write(fixed, 4, "x", 1, false, false), -1) << "nothing fits";
+    EXPECT_EQ(write(fixed, 0, "x", 1, false, false), 1);
+    FreeIBuffer(fixed);
+    EXPECT_EQ(write(fixed, 0, "x", 1, false, false), -1) << "no such buffer";
+    EXPECT_FALSE(contents(fixed, &block, &length));
+    FreeIBuffer(grow);
+    FreeIBuffer(wrap);
+}
+
+// ---------------------------------------------------------------- runner's own extensions
+
+TEST_F(Extensions, RichPresenceExtensionAnswersThatTheServiceIsAbsent) {
+    const std::vector<uint32_t> text = {EXT_KIND_STRING};
+    ASSERT_TRUE(Load({{"Discord", "kivvo_dissonance", "1",
+                       {{"kivvo_dissonance.dll", nullptr, nullptr, 0,
+                         {Fn("kivvo_dissonance_create", 1, 1, text), Fn("kivvo_dissonance_set_details", 2, 1, text),
+                          Fn("kivvo_dissonance_set_large_image", 3, 1, text)}}},
+                       {}}}));
+    Extension_PrePrepare();
+    EXPECT_EQ(g_output.find("failed"), std::string::npos) << g_output;
+    EXPECT_TRUE(Extension_Initialize());
+    const struct {
+        const char* name;
+        const char* argument;
+    } calls[] = {
+        {"kivvo_dissonance_create", "1234567890"},
+        {"kivvo_dissonance_set_details", "Playing Handspire"},
+        {"kivvo_dissonance_set_large_image", "square_logo"},
+    };
+    for (const auto& c : calls) {
+        const int id = Extension_Function_GetId(c.name);
+        ASSERT_GT(id, 0) << c.name;
+        ZubRValue result = Str("untouched");
+        ZubRValue args[1] = {Str(c.argument)};
+        EXPECT_TRUE(Extension_Call_DLL_Function(nullptr, nullptr, id, 1, args, result)) << c.name;
+        EXPECT_EQ(result.kind, VALUE_REAL) << c.name;
+        EXPECT_EQ(result.val, 0.0) << c.name << ": false, the chat service is not there";
+    }
+    EXPECT_TRUE(Extension_Finalize());
 }
 
 }  // namespace

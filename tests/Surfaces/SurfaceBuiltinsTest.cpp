@@ -7,6 +7,7 @@
 
 #include "../Renderer/RendererTestContext.h"
 #include "../Rooms/SaveArea.h"
+#include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Code/Code_Array.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_String.h"
@@ -217,6 +218,27 @@ TEST_F(SurfaceBuiltinsTest, SaveWritesPngInsideTheSaveAreaOnly)
     Call(F_SurfaceSave, {Real(id), Text("/tmp/molvane-absolute.png")});
     EXPECT_FALSE(std::ifstream(SaveArea::SavePath("../escaped.png")).good());
     EXPECT_FALSE(std::ifstream("/tmp/molvane-absolute.png").good());
+}
+
+TEST_F(SurfaceBuiltinsTest, SaveIntoABufferWritesPngAtItsPosition)
+{
+    const int id = Create(6, 5);
+    Fill(id, 0xFF0000FFu);
+    const int target = CreateBuffer(8, buffer_grow, 1);
+    IBuffer* buffer = GetIBuffer(target);
+    buffer->Write("abc", 1, 3);
+    Call(F_SurfaceSavePart, {Real(id), Real(target), Real(1), Real(1), Real(3), Real(2)});
+    ASSERT_GT(buffer->m_UsedSize, 24 + 3);
+    EXPECT_EQ(std::memcmp(buffer->m_pData, "abc\x89PNG", 7), 0) << "the image follows the bytes already written";
+    const unsigned char* header = buffer->m_pData + 3;
+    EXPECT_EQ(header[19], 3) << "width of the saved rectangle";
+    EXPECT_EQ(header[23], 2) << "height of the saved rectangle";
+
+    const int freed = CreateBuffer(8, buffer_fixed, 1);
+    FreeIBuffer(freed);
+    EXPECT_EQ(ErrorOf(F_SurfaceSave, {Real(id), Real(freed)}), "Illegal Buffer Index");
+    EXPECT_NE(ErrorOf(F_SurfaceSave, {Real(id), Real(g_BufferCount + 5)}), "") << "an index past the table";
+    FreeIBuffer(target);
 }
 
 TEST_F(SurfaceBuiltinsTest, CopyPartPlacesTheSourceRectangle)

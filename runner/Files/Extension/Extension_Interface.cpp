@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Files/Buffer/Buffer_Standins.h"
+#include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/Code_Array.h"
 #include "Files/Code/Code_Conversion.h"
@@ -119,15 +119,12 @@ int32_t UnlockMutex(void* mutex) {
     return 0;
 }
 
-// Async events that carry a buffer wait for the buffer table; the map is
-// still delivered.
-void AsyncWithBuffer(int map, int, int kind) { CreateAsynEventWithDSMap(map, kind); }
-
 bool AddNumber(int32_t map, const char* key, double number) { return F_DsMapAdd_Internal(map, key, number); }
 bool AddText(int32_t map, const char* key, const char* text) { return F_DsMapAdd_Internal(map, key, text); }
 bool AddBoolInt(int32_t map, const char* key, int64_t value) { return AddBoolToDsMap(map, key, value != 0); }
 
 bool BufferContents(int buffer, void** block, int* length) {
+    Buffer_AutoMutex lock;
     IBuffer* found = GetIBuffer(buffer);
     if (found == nullptr) return false;
     *length = found->m_UsedSize;
@@ -138,8 +135,19 @@ bool BufferContents(int buffer, void** block, int* length) {
     }
     return true;
 }
-int32_t BufferWrite(int buffer, int, const void*, int, bool, bool) { return GetIBuffer(buffer) == nullptr ? -1 : -1; }
-int32_t CreateBufferUnavailable(int, int, int) { return -1; }
+int32_t BufferWrite(int buffer, int offset, const void* data, int length, bool grow, bool wrap) {
+    Buffer_AutoMutex lock;
+    IBuffer* found = GetIBuffer(buffer);
+    if (found == nullptr || data == nullptr) return -1;
+    return IBuffer::CopyMemoryToBuffer(found, static_cast<const uint8_t*>(data), length, 0, length, offset, grow, wrap,
+                                       false);
+}
+// An unknown kind is refused here: the kind error must not unwind through
+// the library's frames.
+int32_t MakeBuffer(int size, int kind, int alignment) {
+    if (kind < buffer_fixed || kind > buffer_vbuffer) return -1;
+    return CreateBuffer(size, static_cast<eBuffer_Format>(kind), alignment);
+}
 
 void MapAddList(int map, const char* key, int list) { dsMapAddList(map, key, list); }
 void ListAddMap(int list, int map) { dsListAddMap(list, map); }
@@ -307,14 +315,14 @@ void Extension_FillRunnerInterface(ZubRunnerInterface* table) {
         reinterpret_cast<void*>(LockMutex),
         reinterpret_cast<void*>(UnlockMutex),
         reinterpret_cast<void*>(CreateAsynEventWithDSMap),
-        reinterpret_cast<void*>(AsyncWithBuffer),
+        reinterpret_cast<void*>(CreateAsynEventWithDSMapAndBuffer),
         reinterpret_cast<void*>(CreateDsMap),
         reinterpret_cast<void*>(AddNumber),
         reinterpret_cast<void*>(AddText),
         reinterpret_cast<void*>(AddBoolInt),
         reinterpret_cast<void*>(BufferContents),
         reinterpret_cast<void*>(BufferWrite),
-        reinterpret_cast<void*>(CreateBufferUnavailable),
+        reinterpret_cast<void*>(MakeBuffer),
         static_cast<void*>(&g_liveConnection),
         static_cast<void*>(&g_HTTP_ID),
         reinterpret_cast<void*>(dsListCreate),
@@ -346,7 +354,7 @@ void Extension_FillRunnerInterface(ZubRunnerInterface* table) {
         reinterpret_cast<void*>(SaveFileTest),
         reinterpret_cast<void*>(LoadWhitelistAdd),
         reinterpret_cast<void*>(DirectoryExists),
-        reinterpret_cast<void*>(GetIBuffer),
+        reinterpret_cast<void*>(static_cast<IBuffer* (*)(int)>(GetIBuffer)),
         reinterpret_cast<void*>(BufferPosition),
         reinterpret_cast<void*>(BufferAddress),
         reinterpret_cast<void*>(SavePrefix),

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Files/Buffer/Buffer_Standins.h"
+#include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_String.h"

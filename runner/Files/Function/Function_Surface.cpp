@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Function/Function_Colour.h"
@@ -69,6 +70,14 @@ bool FormatUsable(int format)
 
 bool IsApplicationSurface(int id) { return id == g_ApplicationSurface && id >= 0; }
 
+// The buffer a save writes into; null (after the error) when the slot is free.
+IBuffer* BufferArg(const Args args, int i)
+{
+    IBuffer* buffer = GetIBuffer(ZubGetRef(args, i, REF_BUFFER, g_BufferCount, nullptr));
+    if (buffer == nullptr) ZubError("Illegal Buffer Index");
+    return buffer;
+}
+
 // Writes the rectangle of an rgba8unorm surface as a PNG file or into a buffer.
 void SavePart(const Args args, const char* builtin, int id, int x, int y, int w, int h)
 {
@@ -79,7 +88,7 @@ void SavePart(const Args args, const char* builtin, int id, int x, int y, int w,
         return;
     }
     const bool toFile = args[1].Kind() == VALUE_STRING;
-    IBuffer* buffer = toFile ? nullptr : Surface_BufferArg(args, 1);
+    IBuffer* buffer = toFile ? nullptr : BufferArg(args, 1);
     if (!toFile && buffer == nullptr) return;
     IBitmap* bitmap = GR_Surface_Screenshot_Part(id, x, y, w, h);
     if (bitmap == nullptr) return;

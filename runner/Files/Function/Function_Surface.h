@@ -2,7 +2,6 @@
 // drawing, saving, pixel read-back and copying.
 #pragma once
 
-class IBuffer;
 struct CInstance;
 struct RValue;
 
@@ -46,7 +45,3 @@ void F_SurfaceCopyPart(RValue& result, CInstance* self, CInstance* other, int ar
 // Compiled code's direct call: the surface as stage-0 target with the depth
 // of another surface, or its own for -1.
 bool ZubKez_surface_set_target(int surface, int depthSurface);
-
-// The buffer a save built-in writes into, from a buffer reference argument;
-// null (after the error) when there is none.
-IBuffer* Surface_BufferArg(const RValue* args, int index);

@@ -11,6 +11,7 @@
 #include "Files/Code/Code_Method.h"
 #include "Files/Code/Javascript_Objects.h"
 #include "Files/Code/VM_GC.h"
+#include "Files/Code/VM_Static.h"
 #include "Files/Graphics/Graphics_Device.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Surface.h"
@@ -27,6 +28,7 @@
 #include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Main.h"
+#include "Files/Script/Script_Main.h"
 #include "Files/Shader/Shader_Functions.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Files/Sprite/Sprite_Class.h"
@@ -467,14 +469,60 @@ EffectInstance* GetEffectInstance(const RValue& value)
     return IsRValueAnEffect(value) ? static_cast<EffectInstance*>(value.pObj) : nullptr;
 }
 
+namespace {
+
+// Calls a hook member of the host with the host as self.
+void CallHook(ZubObjectBase* host, const char* hook)
+{
+    RValue* method = host != nullptr ? host->FindValue(hook) : nullptr;
+    if (method == nullptr || !JS_IsCallable(method)) return;
+    RValue result{};
+    result.kind = VALUE_UNDEFINED;
+    Call_RValue(reinterpret_cast<CInstance*>(host), &result, method, 0, nullptr);
+    FREE_RValue(&result);
+}
+
+// The collector's dispose hook of a script effect's host: its cleanup.
+void F_EffectHost_dispose(RValue&, CInstance* self, CInstance*, int, RValue*)
+{
+    CallHook(reinterpret_cast<ZubObjectBase*>(self), "cleanup");
+}
+
+// A new struct from the effect's constructor script, run with the hidden
+// instance as self; null when there is no such script.
+ZubObjectBase* NewScriptHost(const EffectInfo& info)
+{
+    const int script = Script_Find_Id(info.scriptName.c_str());
+    if (script < 0) return nullptr;
+    RValue args[1]{};
+    args[0].kind = VALUE_REAL;
+    args[0].val = script;
+    RValue result{};
+    result.kind = VALUE_UNDEFINED;
+    CInstance* self = g_EffectsManager.HiddenInstance();
+    F_JSNewKezObject(result, self, self, 1, args);
+    if (result.Kind() != VALUE_OBJECT || result.pObj == nullptr) return nullptr;
+    AddHook(result.pObj, "@@Dispose@@", F_EffectHost_dispose, 0);
+    return result.pObj;
+}
+
+ZubObjectBase* NewHost(EffectInfo* info)
+{
+    if (info->kind == EFFECT_KIND_EFFECT) return NewScriptHost(*info);
+    if (info->kind != EFFECT_KIND_FILTER) return nullptr;
+    const int shader = Shader_Find(info->shaderName.c_str());
+    return shader < 0 ? nullptr : new FilterHost(shader, info);
+}
+
+}  // namespace
+
 EffectInstance* CreateNewEffectInstance(const char* name)
 {
     if (name == nullptr) return nullptr;
     EffectInfo* info = g_EffectsManager.GetEffectInfo(name);
-    if (info->kind != EFFECT_KIND_FILTER) return nullptr;
-    const int shader = Shader_Find(info->shaderName.c_str());
-    if (shader < 0) return nullptr;
-    auto* instance = new EffectInstance(new FilterHost(shader, info), info);
+    ZubObjectBase* host = NewHost(info);
+    if (host == nullptr) return nullptr;
+    auto* instance = new EffectInstance(host, info);
     instance->SetDefaultValues();
     instance->m_pHost->Add(SINGLE_LAYER_MEMBER, 0, 0);
     return instance;
@@ -518,22 +566,13 @@ void Attach(CRoom* room, CLayer* layer, EffectInstance* effect)
     room->AddEffectLayerID(layer->m_id);
 }
 
-// Calls a hook member of the host with the host as self.
-void CallHook(ZubObjectBase* host, const char* hook)
-{
-    RValue* method = host != nullptr ? host->FindValue(hook) : nullptr;
-    if (method == nullptr || !JS_IsCallable(method)) return;
-    RValue result{};
-    result.kind = VALUE_UNDEFINED;
-    Call_RValue(reinterpret_cast<CInstance*>(host), &result, method, 0, nullptr);
-    FREE_RValue(&result);
-}
-
 }  // namespace
 
 void SetupLayerEffect(CRoom* room, CLayer* layer)
 {
-    if (room == nullptr || layer == nullptr || layer->m_effect.Kind() != VALUE_UNDEFINED) return;
+    if (room == nullptr || layer == nullptr) return;
+    if (GetEffectInstance(layer->m_effect) != nullptr) room->AddEffectLayerID(layer->m_id);
+    if (layer->m_effect.Kind() != VALUE_UNDEFINED) return;
     if (const CLayerEffectInfo* settings = layer->m_pEffectInfo) {
         EffectInstance* effect = CreateNewEffectInstance(settings->m_pEffectType);
         if (effect == nullptr) return;

@@ -79,7 +79,8 @@ EffectInstance* GetEffectInstance(const RValue& value);
 EffectInstance* CreateNewEffectInstance(const char* name);
 // Gives a layer its effect: the room data's effect with its parameters, or,
 // for a layer named "effect_..." or "filter_..." without one, the effect
-// named "_" + the layer name. A layer that already holds one keeps it.
+// named "_" + the layer name. A layer that already holds one (a copy of a
+// data room's layer) keeps it and is listed.
 void SetupLayerEffect(CRoom* room, CLayer* layer);
 void SetupRoomEffects(CRoom* room);
 // Calls the hook ("room_start", "room_end") of every effect of the room's

@@ -4,7 +4,13 @@
 
 #include "Files/Code/Code_Variable.h"
 #include "Files/Graphics/Graphics_Surface.h"
+#include "Files/Instance/Instance_Class.h"
 #include "Files/Instance/ZubObject.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_EffectInstance.h"
+#include "Files/Room/Room_Layers.h"
+#include "Files/Room/Room_Main.h"
 #include "Files/Room/Wad.h"
 #include "Platform/Console.h"
 
@@ -22,6 +28,17 @@ const char* GlobalText(const std::string& name)
     return value->pRefString->get();
 }
 
+void ClearRoomEffects(CRoom* room)
+{
+    if (room == nullptr) return;
+    RValue undefined{};
+    undefined.kind = VALUE_UNDEFINED;
+    for (int i = 0; i < room->m_effectLayerIds.m_count; ++i)
+        if (CLayer* layer = CLayerManager::GetLayerFromID(room, room->m_effectLayerIds.m_pData[i]))
+            layer->SetEffect(undefined);
+    room->ClearEffectLayerIDs();
+}
+
 bool FedsDamaged(const char* what)
 {
     rel_csol.Output("FEDS: %s lies outside the file\n", what);
@@ -36,6 +53,44 @@ void EffectsManager::AddEffectInfo(const char* name, const char* text)
     auto info = std::make_unique<EffectInfo>();
     info->SetupFromJson(text);
     m_effectInfo[name] = std::move(info);
+}
+
+void EffectsManager::Init()
+{
+    if (m_initialised) return;
+    RemoveHiddenInstance();
+    m_pHiddenInstance = new CInstance(0.0f, 0.0f, 0, g_DummyObjectIndex, false);
+    AddGlobalObject(m_pHiddenInstance);
+    SetupEffectInfo();
+    m_initialised = true;
+}
+
+void EffectsManager::SetupEffectInfo()
+{
+    for (int i = 0; i < Room_Number(); ++i)
+        if (CRoom* room = Room_Data(i)) SetupRoomEffects(room);
+}
+
+void EffectsManager::Clean()
+{
+    ClearEffectsFromRooms();
+    RemoveHiddenInstance();
+    FreeTempSurfaces();
+    m_initialised = false;
+}
+
+void EffectsManager::RemoveHiddenInstance()
+{
+    if (m_pHiddenInstance == nullptr) return;
+    RemoveGlobalObject(m_pHiddenInstance);
+    if (!g_fGarbageCollection) delete m_pHiddenInstance;
+    m_pHiddenInstance = nullptr;
+}
+
+void ClearEffectsFromRooms()
+{
+    for (CRoom* room : Run_Room_List) ClearRoomEffects(room);
+    for (int i = 0; i < Room_Number(); ++i) ClearRoomEffects(Room_Data(i));
 }
 
 EffectInfo* EffectsManager::GetEffectInfo(const char* name)

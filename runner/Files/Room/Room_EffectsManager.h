@@ -11,8 +11,20 @@
 
 #include "Files/Room/Room_EffectInfo.h"
 
+struct CInstance;
+
 class EffectsManager {
 public:
+    // At game start, once until Clean: makes the hidden instance and the
+    // effects of every room's layers.
+    void Init();
+    // At game end: takes the effects off every room, drops the hidden
+    // instance and the pooled surfaces.
+    void Clean();
+    // The self of effect constructors (null before Init).
+    CInstance* HiddenInstance() const { return m_pHiddenInstance; }
+    bool Initialised() const { return m_initialised; }
+
     // Parses a definition and stores it under the name, replacing one there.
     void AddEffectInfo(const char* name, const char* text);
     // The stored definition; else one from the global text variable named
@@ -36,6 +48,9 @@ public:
     int m_frameCounter = 0;
 
 private:
+    void SetupEffectInfo();
+    void RemoveHiddenInstance();
+
     struct TempSurface {
         int width;
         int height;
@@ -46,9 +61,15 @@ private:
 
     std::vector<TempSurface> m_tempSurfaces;
     std::unordered_map<std::string, std::unique_ptr<EffectInfo>> m_effectInfo;
+    CInstance* m_pHiddenInstance = nullptr;
+    bool m_initialised = false;
 };
 
 extern EffectsManager g_EffectsManager;
+
+// Sets every listed layer's effect of the runtime and data rooms to
+// undefined and empties the rooms' lists.
+void ClearEffectsFromRooms();
 
 // Reads the FEDS chunk: entries of {name offset, definition offset}.
 bool EffectDefs_Load(const uint8_t* chunk, uint32_t size, const uint8_t* base);

@@ -278,6 +278,7 @@ void EndRoomCameras(CRoom* room) {
 }  // namespace
 
 void StartGame(bool restart) {
+    g_EffectsManager.Init();
     dbg_csol.Output("Done g_EffectsManager.Init()\n");
     g_States.RestoreStates(false);
     g_States.SaveStates();
@@ -364,7 +365,7 @@ void Run_EndGame() {
         }
         Run_Room_List.clear();
         Run_Room_Set(nullptr);
-        g_EffectsManager.FreeTempSurfaces();
+        g_EffectsManager.Clean();
         FinaliseGame();
     } catch (const ZubKezException& e) {
         ZubCatchKezException(e);
