@@ -13,6 +13,7 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Shader/Shader_Main.h"
+#include "Files/Sound/Sound_Play.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Tags/TagManager.h"
@@ -25,6 +26,19 @@ constexpr int kTileMapType = 12;
 
 int ScriptFind(const char* name) { return Script_Find_Id(name); }
 
+// The audio library numbers its buffer, queue and stream sounds from 100000
+// on; the ids below are sound assets.
+constexpr int kFirstRuntimeSound = 100000;
+
+bool IsSoundAsset(int id) { return id >= 0 && id < kFirstRuntimeSound; }
+
+void SoundAssetList(std::vector<int>& out) {
+    std::vector<int32_t> ids;
+    Audio_SoundList(ids);
+    for (int32_t id : ids)
+        if (IsSoundAsset(id)) out.push_back(id);
+}
+
 struct NameSearch {
     int (*find)(const char*);
     int type;
@@ -34,7 +48,7 @@ struct NameSearch {
 const NameSearch kSearchOrder[] = {
     {Object_Find, eAssetType_Object},
     {Sprite_Find, eAssetType_Sprite},
-    {Resource_SoundFind, eAssetType_Sound},
+    {Audio_Find, eAssetType_Sound},
     {Tileset_Find, eAssetType_TileSet},
     {Path_Find, eAssetType_Path},
     {Font_Find, eAssetType_Font},
@@ -93,7 +107,7 @@ const char* ResourceGetName(int index, int assetType) {
     switch (assetType) {
     case eAssetType_Object: return Object_Exists(index) ? Object_Name(index) : nullptr;
     case eAssetType_Sprite: return Sprite_Exists(index) ? Sprite_Name(index) : nullptr;
-    case eAssetType_Sound: return Resource_SoundName(index);
+    case eAssetType_Sound: return IsSoundAsset(index) && Audio_SoundExists(index) ? Audio_SoundGetName(index) : nullptr;
     case eAssetType_Room: return Room_Exists(index) ? Room_Name(index) : nullptr;
     case eAssetType_Path: return Path_Exists(index) ? Path_Name(index) : nullptr;
     case eAssetType_Script: return ScriptName(index);
@@ -119,7 +133,7 @@ void ResourceList(int assetType, std::vector<int>& out) {
     switch (assetType) {
     case eAssetType_Object: Object_List(out); break;
     case eAssetType_Sprite: Sprite_List(out); break;
-    case eAssetType_Sound: Resource_SoundList(out); break;
+    case eAssetType_Sound: SoundAssetList(out); break;
     case eAssetType_Room: Room_List(out); break;
     case eAssetType_Path: Path_List(out); break;
     case eAssetType_Script: Script_List(out); break;
