@@ -158,6 +158,9 @@ TEST_F(RealGameSounds, AssetLookupsFindSoundsOnceAudioStarts) {
     EXPECT_EQ(ResourceGetTypeIndex("Placeholder___Neon_Drive", &type), Placeholder___Neon_Drive);
     EXPECT_STREQ(ResourceGetName(snd_dash, eAssetType_Sound), "snd_dash");
     EXPECT_EQ(ResourceGetName(0x7FFF, eAssetType_Sound), nullptr);
+    // Empty slots between the stated indices are no assets.
+    EXPECT_EQ(ResourceGetName(63, eAssetType_Sound), nullptr);
+    EXPECT_EQ(ResourceGetTypeIndex("unused", &type), -1);
     std::vector<int> sounds;
     ResourceList(eAssetType_Sound, sounds);
     EXPECT_EQ(sounds.size(), 97u);

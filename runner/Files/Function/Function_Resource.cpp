@@ -1,5 +1,6 @@
 #include "Files/Function/Function_Resource.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Files/Background/Background_Main.h"
@@ -26,17 +27,26 @@ constexpr int kTileMapType = 12;
 
 int ScriptFind(const char* name) { return Script_Find_Id(name); }
 
-// The audio library numbers its buffer, queue and stream sounds from 100000
-// on; the ids below are sound assets.
+// The audio library lists its sound assets (not the placeholders of empty
+// slots), then its buffer, queue and stream sounds from 100000 on.
 constexpr int kFirstRuntimeSound = 100000;
-
-bool IsSoundAsset(int id) { return id >= 0 && id < kFirstRuntimeSound; }
 
 void SoundAssetList(std::vector<int>& out) {
     std::vector<int32_t> ids;
     Audio_SoundList(ids);
     for (int32_t id : ids)
-        if (IsSoundAsset(id)) out.push_back(id);
+        if (id < kFirstRuntimeSound) out.push_back(id);
+}
+
+bool IsSoundAsset(int id) {
+    std::vector<int> ids;
+    SoundAssetList(ids);
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+int SoundFind(const char* name) {
+    const int id = Audio_Find(name);
+    return id >= 0 && IsSoundAsset(id) ? id : -1;
 }
 
 struct NameSearch {
@@ -48,7 +58,7 @@ struct NameSearch {
 const NameSearch kSearchOrder[] = {
     {Object_Find, eAssetType_Object},
     {Sprite_Find, eAssetType_Sprite},
-    {Audio_Find, eAssetType_Sound},
+    {SoundFind, eAssetType_Sound},
     {Tileset_Find, eAssetType_TileSet},
     {Path_Find, eAssetType_Path},
     {Font_Find, eAssetType_Font},
@@ -107,7 +117,7 @@ const char* ResourceGetName(int index, int assetType) {
     switch (assetType) {
     case eAssetType_Object: return Object_Exists(index) ? Object_Name(index) : nullptr;
     case eAssetType_Sprite: return Sprite_Exists(index) ? Sprite_Name(index) : nullptr;
-    case eAssetType_Sound: return IsSoundAsset(index) && Audio_SoundExists(index) ? Audio_SoundGetName(index) : nullptr;
+    case eAssetType_Sound: return IsSoundAsset(index) ? Audio_SoundGetName(index) : nullptr;
     case eAssetType_Room: return Room_Exists(index) ? Room_Name(index) : nullptr;
     case eAssetType_Path: return Path_Exists(index) ? Path_Name(index) : nullptr;
     case eAssetType_Script: return ScriptName(index);
