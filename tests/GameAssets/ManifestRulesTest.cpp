@@ -37,6 +37,8 @@ TEST(ManifestRules, RefusesWhatCannotBePlaced) {
         {R"({"include": ["no_such_file.json"]})", "no_such_file.json: cannot read"},
         {R"({"paths": [{"name": "pth", "points": [[1]]}]})", "manifest.paths[0].points[0]: expected [x, y] or [x, y, speed]"},
         {R"({"tags": [{"tag": "t", "objects": ["obj_none"]}]})", "no object is named obj_none"},
+        {R"({"audioGroups": ["audiogroup_default"], "sounds": [{"name": "snd_a", "group": "sfx"}]})",
+         "sound snd_a names no audio group: sfx"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -303,6 +303,16 @@ ManifestTag ReadTag(json_object* element, const std::string& context) {
     return tag;
 }
 
+ManifestSound ReadSound(json_object* element, const std::string& context) {
+    Expect(element, json_type_object, context);
+    ManifestSound sound;
+    sound.name = RequiredText(element, "name", context);
+    sound.index = static_cast<int32_t>(Integer(element, "index", context, -1, 0, INT32_MAX));
+    sound.group = RequiredText(element, "group", context);
+    sound.music = Flag(element, "music", context, false);
+    return sound;
+}
+
 void ReadGame(json_object* root, GameManifest& manifest) {
     manifest.name = Text(root, "name", "manifest", manifest.name);
     manifest.gameId = static_cast<uint32_t>(Integer(root, "gameId", "manifest", 0, 0, UINT32_MAX));
@@ -339,6 +349,7 @@ void ReadLists(json_object* root, GameManifest& manifest, const std::string& dir
     append(manifest.globalScripts, Names(root, "globalScripts"));
     append(manifest.gameEnd, Names(root, "gameEnd"));
     append(manifest.roomOrder, Names(root, "roomOrder"));
+    append(manifest.audioGroups, Names(root, "audioGroups"));
     EachElement(root, "sprites", "manifest", [&](json_object* e, const std::string& at) {
         manifest.sprites.push_back(ReadSprite(e, at, directory));
     });
@@ -359,6 +370,9 @@ void ReadLists(json_object* root, GameManifest& manifest, const std::string& dir
     });
     EachElement(root, "tags", "manifest", [&](json_object* e, const std::string& at) {
         manifest.tags.push_back(ReadTag(e, at));
+    });
+    EachElement(root, "sounds", "manifest", [&](json_object* e, const std::string& at) {
+        manifest.sounds.push_back(ReadSound(e, at));
     });
 }
 
@@ -386,6 +400,8 @@ std::vector<int32_t> ObjectSlots(const GameManifest& manifest) { return Slots(ma
 std::vector<int32_t> SpriteSlots(const GameManifest& manifest) { return Slots(manifest.sprites, "sprites"); }
 
 std::vector<int32_t> FontSlots(const GameManifest& manifest) { return Slots(manifest.fonts, "fonts"); }
+
+std::vector<int32_t> SoundSlots(const GameManifest& manifest) { return Slots(manifest.sounds, "sounds"); }
 
 GameManifest ParseManifest(const std::string& json, const std::string& directory) {
     JsonPtr root = ParseJson(json, "manifest");

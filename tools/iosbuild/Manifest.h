@@ -33,6 +33,10 @@
 //     "tags": [{"tag": "card", "objects": ["obj_menu"], "sprites": [], "rooms": [],
 //               "paths": [], "scripts": ["scr_start"]}],
 //
+//     "audioGroups": ["audiogroup_default", "sfx"],   by index
+//     "sounds": [{"name": "snd_click", "index": 0, "group": "sfx"},
+//                {"name": "Artist___Song", "group": "audiogroup_default", "music": true}],
+//
 //     "include": ["objects.json"],                lists of other files joined to these
 //     "roomOrder": ["rm_init"],                   the rest of the rooms follow in list order
 //     "standardLayers": [...],                    layers every room holds
@@ -158,6 +162,15 @@ struct ManifestPath {
     std::vector<ManifestPathPoint> points;
 };
 
+// A placeholder sound: a short tone held in its group's audio data, or a
+// music track streamed from its own Ogg Vorbis file.
+struct ManifestSound {
+    std::string name;
+    int32_t index = -1;  // -1: the next free slot after the stated ones
+    std::string group;   // an audio group's name
+    bool music = false;
+};
+
 // A tag and the assets carrying it, by kind.
 struct ManifestTag {
     std::string tag;
@@ -178,6 +191,8 @@ struct GameManifest {
     std::vector<ManifestPath> paths;
     std::vector<ManifestFont> fonts;
     std::vector<ManifestTag> tags;
+    std::vector<std::string> audioGroups;
+    std::vector<ManifestSound> sounds;
     std::vector<std::string> roomOrder;        // room names; empty: the list of rooms
     std::vector<ManifestLayer> standardLayers;  // added to every room that lacks them
     std::string placeholderDirectory;           // where placeholder images are read
@@ -193,6 +208,7 @@ GameManifest LoadManifest(const std::string& path);
 std::vector<int32_t> ObjectSlots(const GameManifest& manifest);
 std::vector<int32_t> SpriteSlots(const GameManifest& manifest);
 std::vector<int32_t> FontSlots(const GameManifest& manifest);
+std::vector<int32_t> SoundSlots(const GameManifest& manifest);
 
 // Compiled function names by code index.
 class CodeList {

@@ -14,6 +14,7 @@
 #include "FontWriter.h"
 #include "HeaderWriter.h"
 #include "LanguageWriter.h"
+#include "ManifestSounds.h"
 #include "OptionWriter.h"
 #include "PathWriter.h"
 #include "RoomWriter.h"
@@ -570,6 +571,7 @@ std::vector<uint8_t> BuildGame(const GameManifest& manifest, const CodeList& cod
     WriteRooms(writer, Rooms(manifest, indices, code));
     WriteManifestPaths(writer, manifest);
     WriteManifestTags(writer, manifest, indices);
+    WriteManifestSounds(writer, manifest);
     CheckEventsBound(manifest, code);
     return writer.Finish();
 }
@@ -587,6 +589,9 @@ std::string AssetHeader(const GameManifest& manifest) {
     const std::vector<int32_t> fonts = FontSlots(manifest);
     for (size_t i = 0; i < manifest.fonts.size(); ++i)
         AddConstant(header, seen, manifest.fonts[i].name, size_t(fonts[i]));
+    const std::vector<int32_t> sounds = SoundSlots(manifest);
+    for (size_t i = 0; i < manifest.sounds.size(); ++i)
+        AddConstant(header, seen, manifest.sounds[i].name, size_t(sounds[i]));
     return header;
 }
 

@@ -1,5 +1,8 @@
 #include "SoundWriter.h"
 
+#include <vorbis/vorbisenc.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -21,6 +24,35 @@ void Put32(std::vector<uint8_t>& out, uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+constexpr double PI = 3.14159265358979323846;
+
+void AppendPage(std::vector<uint8_t>& out, const ogg_page& page)
+{
+    out.insert(out.end(), page.header, page.header + page.header_len);
+    out.insert(out.end(), page.body, page.body + page.body_len);
+}
+
+// Moves every finished block of the encoder into pages; true once the
+// last page is out.
+bool DrainBlocks(vorbis_dsp_state& dsp, vorbis_block& block, ogg_stream_state& stream, std::vector<uint8_t>& out)
+{
+    bool ended = false;
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+        vorbis_analysis(&block, nullptr);
+        vorbis_bitrate_addblock(&block);
+        ogg_packet packet;
+        while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+            ogg_stream_packetin(&stream, &packet);
+            ogg_page page;
+            while (ogg_stream_pageout(&stream, &page)) {
+                AppendPage(out, page);
+                ended = ended || ogg_page_eos(&page);
+            }
+        }
+    }
+    return ended;
 }
 
 }  // namespace
@@ -130,15 +162,57 @@ std::vector<uint8_t> ToneWav(float frequency, float seconds, int sampleRate, flo
     Put32(wav, 2 | (16u << 16));  // block align 2, 16 bits
     wav.insert(wav.end(), {'d', 'a', 't', 'a'});
     Put32(wav, frames * 2);
-    const double pi = 3.14159265358979323846;
     for (uint32_t i = 0; i < frames; ++i) {
         const double fade = std::min(1.0, std::min(i, frames - i) / (0.01 * sampleRate));
         const auto sample =
-            static_cast<int16_t>(32767 * amplitude * fade * std::sin(2 * pi * frequency * i / sampleRate));
+            static_cast<int16_t>(32767 * amplitude * fade * std::sin(2 * PI * frequency * i / sampleRate));
         wav.push_back(static_cast<uint8_t>(sample & 0xFF));
         wav.push_back(static_cast<uint8_t>((sample >> 8) & 0xFF));
     }
     return wav;
+}
+
+std::vector<uint8_t> ToneOgg(float frequency, float seconds, int sampleRate, float amplitude)
+{
+    vorbis_info info;
+    vorbis_info_init(&info);
+    vorbis_encode_init_vbr(&info, 1, sampleRate, 0.1f);
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 1);
+    ogg_packet header, headerComment, headerCode;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &headerComment);
+    ogg_stream_packetin(&stream, &headerCode);
+    std::vector<uint8_t> out;
+    ogg_page page;
+    while (ogg_stream_flush(&stream, &page))
+        AppendPage(out, page);
+    const auto frames = static_cast<long>(seconds * sampleRate);
+    long written = 0;
+    for (bool ended = false; !ended;) {
+        const long chunk = std::min(1024L, frames - written);
+        if (chunk > 0) {
+            float* samples = vorbis_analysis_buffer(&dsp, static_cast<int>(chunk))[0];
+            for (long i = 0; i < chunk; ++i)
+                samples[i] = static_cast<float>(amplitude * std::sin(2 * PI * frequency * (written + i) / sampleRate));
+            written += chunk;
+        }
+        vorbis_analysis_wrote(&dsp, static_cast<int>(std::max(chunk, 0L)));
+        ended = DrainBlocks(dsp, block, stream, out);
+    }
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return out;
 }
 
 }  // namespace iosbuild

@@ -46,5 +46,7 @@ std::vector<uint8_t> BuildAudioGroupFile(const std::vector<std::vector<uint8_t>>
 
 // A 16-bit mono PCM WAV image of a sine tone (placeholder sounds).
 std::vector<uint8_t> ToneWav(float frequency, float seconds, int sampleRate = 22050, float amplitude = 0.25f);
+// A mono Ogg Vorbis image of a sine tone (placeholder music).
+std::vector<uint8_t> ToneOgg(float frequency, float seconds, int sampleRate = 22050, float amplitude = 0.25f);
 
 }  // namespace iosbuild

@@ -1,14 +1,17 @@
 // iosbuild: makes a game's data file and its asset header from its manifest.
 //   iosbuild header MANIFEST.json OUTPUT.h
 //   iosbuild game MANIFEST.json CODELIST.txt OUTPUT.ios [PLACEHOLDER_FOLDER]
+// The game's audio-group files and music files are written beside OUTPUT.ios.
 // The code list names the game's compiled functions in code-table order; a
 // manifest naming code the list lacks is refused.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 
 #include "ManifestGame.h"
+#include "ManifestSounds.h"
 
 namespace {
 
@@ -28,6 +31,9 @@ bool WriteGame(const std::string& manifest, const std::string& codeList, const s
     iosbuild::GameManifest gameManifest = iosbuild::LoadManifest(manifest);
     gameManifest.placeholderDirectory = placeholders;
     const std::vector<uint8_t> game = iosbuild::BuildGame(gameManifest, iosbuild::CodeList::Load(codeList));
+    const std::filesystem::path folder = std::filesystem::path(output).parent_path();
+    for (const iosbuild::AudioFile& file : iosbuild::AudioFiles(gameManifest))
+        if (!WriteFile((folder / file.name).string(), file.bytes.data(), file.bytes.size())) return false;
     return WriteFile(output, game.data(), game.size());
 }
 

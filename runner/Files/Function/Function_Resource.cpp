@@ -1,5 +1,6 @@
 #include "Files/Function/Function_Resource.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Files/Background/Background_Main.h"
@@ -13,6 +14,7 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Shader/Shader_Main.h"
+#include "Files/Sound/Sound_Play.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Tags/TagManager.h"
@@ -25,6 +27,28 @@ constexpr int kTileMapType = 12;
 
 int ScriptFind(const char* name) { return Script_Find_Id(name); }
 
+// The audio library lists its sound assets (not the placeholders of empty
+// slots), then its buffer, queue and stream sounds from 100000 on.
+constexpr int kFirstRuntimeSound = 100000;
+
+void SoundAssetList(std::vector<int>& out) {
+    std::vector<int32_t> ids;
+    Audio_SoundList(ids);
+    for (int32_t id : ids)
+        if (id < kFirstRuntimeSound) out.push_back(id);
+}
+
+bool IsSoundAsset(int id) {
+    std::vector<int> ids;
+    SoundAssetList(ids);
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+int SoundFind(const char* name) {
+    const int id = Audio_Find(name);
+    return id >= 0 && IsSoundAsset(id) ? id : -1;
+}
+
 struct NameSearch {
     int (*find)(const char*);
     int type;
@@ -34,7 +58,7 @@ struct NameSearch {
 const NameSearch kSearchOrder[] = {
     {Object_Find, eAssetType_Object},
     {Sprite_Find, eAssetType_Sprite},
-    {Resource_SoundFind, eAssetType_Sound},
+    {SoundFind, eAssetType_Sound},
     {Tileset_Find, eAssetType_TileSet},
     {Path_Find, eAssetType_Path},
     {Font_Find, eAssetType_Font},
@@ -93,7 +117,7 @@ const char* ResourceGetName(int index, int assetType) {
     switch (assetType) {
     case eAssetType_Object: return Object_Exists(index) ? Object_Name(index) : nullptr;
     case eAssetType_Sprite: return Sprite_Exists(index) ? Sprite_Name(index) : nullptr;
-    case eAssetType_Sound: return Resource_SoundName(index);
+    case eAssetType_Sound: return IsSoundAsset(index) ? Audio_SoundGetName(index) : nullptr;
     case eAssetType_Room: return Room_Exists(index) ? Room_Name(index) : nullptr;
     case eAssetType_Path: return Path_Exists(index) ? Path_Name(index) : nullptr;
     case eAssetType_Script: return ScriptName(index);
@@ -119,7 +143,7 @@ void ResourceList(int assetType, std::vector<int>& out) {
     switch (assetType) {
     case eAssetType_Object: Object_List(out); break;
     case eAssetType_Sprite: Sprite_List(out); break;
-    case eAssetType_Sound: Resource_SoundList(out); break;
+    case eAssetType_Sound: SoundAssetList(out); break;
     case eAssetType_Room: Room_List(out); break;
     case eAssetType_Path: Path_List(out); break;
     case eAssetType_Script: Script_List(out); break;

@@ -1,9 +1,7 @@
-// Stand-ins until the audio, sequence and particle tables exist: no assets.
+// Stand-ins until the sequence, animation-curve and particle tables exist:
+// no assets.
 #include "Files/Function/Function_Resource_Standins.h"
 
-int Resource_SoundFind(const char*) { return -1; }
-const char* Resource_SoundName(int) { return nullptr; }
-void Resource_SoundList(std::vector<int>&) {}
 int Resource_SequenceFind(const char*) { return -1; }
 const char* Resource_SequenceName(int) { return nullptr; }
 void Resource_SequenceList(std::vector<int>&) {}
