@@ -100,6 +100,11 @@ inline ScriptLinkOf script_link{N.text};
 struct Registration {
     Registration(const char* name, void (*function)(), ScriptLink* script);
 };
+// A stand-in of the code table: left out of it when a real function of the
+// same name is registered, so the real one takes its place and index.
+struct StubRegistration {
+    StubRegistration(const char* name, void (*function)(), ScriptLink* script);
+};
 
 // Fills the link record from everything registered, in name order (the
 // order tools/iosbuild writes): the variable, callable and code tables, the
