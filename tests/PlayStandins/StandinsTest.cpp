@@ -81,7 +81,9 @@ TEST_F(Standins, CoopAnswersThatThisPlayerIsAlone) {
         ASSERT_TRUE(kind == c.kind || (c.kind == VALUE_REAL && kind == VALUE_INT32) ||
                     (c.kind == VALUE_REAL && kind == VALUE_INT64))
             << c.script << " gave kind " << kind;
-        if (c.kind == VALUE_BOOL || c.kind == VALUE_REAL) EXPECT_EQ(Real(answer), c.value) << c.script;
+        if (c.kind == VALUE_BOOL || c.kind == VALUE_REAL) {
+            EXPECT_EQ(Real(answer), c.value) << c.script;
+        }
     }
     const RValue slots = Run("coop_teammate_slots");
     ASSERT_EQ(slots.kind & 0xFFFFFF, static_cast<uint32_t>(VALUE_ARRAY));
