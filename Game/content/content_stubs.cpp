@@ -70,15 +70,6 @@ void KEZ_UNIT_NS::ContentStub::RunIfPresent(const Value& name, const A&... args)
     return undefined;
 }
 
-#define KEZ_CONTENT_STUB(name)                                                                                \
-    [[gnu::weak]] ZubRValue* kez_Script_##name(CInstance* self, CInstance* other, ZubRValue& result, int argc, \
-                                              ZubRValue** args) {                                             \
-        KEZ_UNIT_NS::ContentStub frame("kez_Script_" #name, self, other, argc, 3, args);                      \
-        result = frame.Run(#name);                                                                            \
-        return &result;                                                                                       \
-    }                                                                                                         \
-    KEZ_FILE_NAMES(const ::kez::StubRegistration kez_Stub_##name{                                             \
-        "kez_Script_" #name, reinterpret_cast<void (*)()>(&kez_Script_##name),                                \
-        &::kez::script_link<"kez_Script_" #name>};);
+#define KEZ_CONTENT_STUB(name) KEZ_STANDIN_SCRIPT(name, ContentStub, 3, #name);
 #include "content_stubs.inc"
 #undef KEZ_CONTENT_STUB

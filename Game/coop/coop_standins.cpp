@@ -53,15 +53,6 @@ void KEZ_UNIT_NS::CoopStandin::SetGoalTime(const Value& goal) {
     return undefined;
 }
 
-#define KEZ_COOP_STANDIN(name, answer)                                                                         \
-    [[gnu::weak]] ZubRValue* kez_Script_##name(CInstance* self, CInstance* other, ZubRValue& result, int argc, \
-                                              ZubRValue** args) {                                             \
-        KEZ_UNIT_NS::CoopStandin frame("kez_Script_" #name, self, other, argc, 2, args);                      \
-        result = frame.Run(KEZ_UNIT_NS::Solo::answer);                                                        \
-        return &result;                                                                                       \
-    }                                                                                                         \
-    KEZ_FILE_NAMES(const ::kez::StubRegistration kez_Stub_##name{                                             \
-        "kez_Script_" #name, reinterpret_cast<void (*)()>(&kez_Script_##name),                                \
-        &::kez::script_link<"kez_Script_" #name>};);
+#define KEZ_COOP_STANDIN(name, answer) KEZ_STANDIN_SCRIPT(name, CoopStandin, 2, KEZ_UNIT_NS::Solo::answer);
 #include "coop_standins.inc"
 #undef KEZ_COOP_STANDIN

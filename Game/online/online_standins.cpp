@@ -31,16 +31,7 @@ KEZ_FILE_NAMES(struct OnlineStandin : ScriptFrame {
     return undefined;
 }
 
-#define KEZ_ONLINE_STANDIN(name)                                                                               \
-    [[gnu::weak]] ZubRValue* kez_Script_##name(CInstance* self, CInstance* other, ZubRValue& result, int argc, \
-                                              ZubRValue** args) {                                             \
-        KEZ_UNIT_NS::OnlineStandin frame("kez_Script_" #name, self, other, argc, 0, args);                    \
-        result = frame.Run(#name);                                                                            \
-        return &result;                                                                                       \
-    }                                                                                                         \
-    KEZ_FILE_NAMES(const ::kez::StubRegistration kez_Stub_##name{                                             \
-        "kez_Script_" #name, reinterpret_cast<void (*)()>(&kez_Script_##name),                                \
-        &::kez::script_link<"kez_Script_" #name>};);
+#define KEZ_ONLINE_STANDIN(name) KEZ_STANDIN_SCRIPT(name, OnlineStandin, 0, #name);
 // The usage log, the cloud save bookkeeping and the leaderboard.
 KEZ_ONLINE_STANDIN(log_message)
 KEZ_ONLINE_STANDIN(submit_score)

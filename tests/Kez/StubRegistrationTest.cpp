@@ -49,3 +49,30 @@ TEST_F(KezTest, ARealFunctionReplacesItsStandInAtOneIndex) {
     for (uint32_t i = 1; i < record.numCompiledFunctions; ++i)
         EXPECT_LT(std::strcmp(record.pCompiledFunctions[i - 1].name, record.pCompiledFunctions[i].name), 0);
 }
+
+KEZ_SCRIPT(scr_standin_replaced) {
+    return 1;
+}
+
+namespace {
+
+double CallEntry(const CompiledFunctionEntry* entry) {
+    ZubRValue result;
+    entry->Script()(nullptr, nullptr, result, 0, nullptr);
+    return result.val;
+}
+
+}  // namespace
+
+TEST_F(KezTest, ARealScriptReplacesItsStandInScriptWhileTheOthersStay) {
+    SLLVMVars record{};
+    InitLinkRecord(&record);
+    const auto replaced = Entries(record, "kez_Script_scr_standin_replaced");
+    const auto kept = Entries(record, "kez_Script_scr_standin_kept");
+    ASSERT_EQ(replaced.size(), 1u);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(CallEntry(replaced[0]), 1) << "the real script runs";
+    EXPECT_EQ(CallEntry(kept[0]), -2) << "the stand-in runs";
+    EXPECT_EQ(script_link<"kez_Script_scr_standin_replaced">.id,
+              CALLABLE_SCRIPT_BASE + (replaced[0] - record.pCompiledFunctions));
+}
