@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
+#include <string_view>
 #include <vector>
 
 #include "Files/Code/Code_Error.h"
@@ -15,6 +17,7 @@ struct CompiledFunction {
     const char* name;
     void (*function)();
     ScriptLink* script;
+    bool stub;
 };
 
 // What the code registers at start-up, in no particular order.
@@ -57,8 +60,13 @@ std::vector<CompiledFunctionEntry> CodeTable() {
     std::vector<CompiledFunction> functions = Registered().functions;
     std::sort(functions.begin(), functions.end(),
               [](const CompiledFunction& a, const CompiledFunction& b) { return std::strcmp(a.name, b.name) < 0; });
+    std::set<std::string_view> real;
+    for (const CompiledFunction& f : functions)
+        if (!f.stub) real.insert(f.name);
     std::vector<CompiledFunctionEntry> table;
     for (const CompiledFunction& f : functions) {
+        if (f.stub && (real.count(f.name) != 0 || (!table.empty() && std::strcmp(table.back().name, f.name) == 0)))
+            continue;
         if (f.script != nullptr) f.script->id = CALLABLE_SCRIPT_BASE + static_cast<int>(table.size());
         table.push_back({f.name, f.function, f.script});
     }
@@ -102,7 +110,11 @@ Var::Var(const char* name) : VariableLink{name, -1} { Registered().variables.pus
 FnLink::FnLink(const char* name) : BuiltinLink{name, -1} { Registered().callables.push_back(this); }
 
 Registration::Registration(const char* name, void (*function)(), ScriptLink* script) {
-    Registered().functions.push_back({name, function, script});
+    Registered().functions.push_back({name, function, script, false});
+}
+
+StubRegistration::StubRegistration(const char* name, void (*function)(), ScriptLink* script) {
+    Registered().functions.push_back({name, function, script, true});
 }
 
 int InitLinkRecord(SLLVMVars* vars) {

@@ -100,6 +100,11 @@ inline ScriptLinkOf script_link{N.text};
 struct Registration {
     Registration(const char* name, void (*function)(), ScriptLink* script);
 };
+// A stand-in of the code table: left out of it when a real function of the
+// same name is registered, so the real one takes its place and index.
+struct StubRegistration {
+    StubRegistration(const char* name, void (*function)(), ScriptLink* script);
+};
 
 // Fills the link record from everything registered, in name order (the
 // order tools/iosbuild writes): the variable, callable and code tables, the
@@ -639,6 +644,21 @@ private:
 
 // A script: `KEZ_SCRIPT(scr_take_damage, dmg, source) { ... }`.
 #define KEZ_SCRIPT(name, ...) KEZ_SCRIPT_FUNCTION(kez_Script_##name __VA_OPT__(, ) __VA_ARGS__)
+// A stand-in of a script not written yet: a weak kez_Script_<name> that
+// runs `frame.Run(args...)` on a KEZ_UNIT_NS::FrameType (a ScriptFrame of
+// `declared` parameters), registered as a stand-in. The real script of the
+// same name replaces its function and its code-table entry; keep the two out
+// of one unity unit.
+#define KEZ_STANDIN_SCRIPT(name, FrameType, declared, ...)                                                     \
+    [[gnu::weak]] ZubRValue* kez_Script_##name(CInstance* self, CInstance* other, ZubRValue& result, int argc, \
+                                              ZubRValue** args) {                                              \
+        KEZ_UNIT_NS::FrameType frame("kez_Script_" #name, self, other, argc, declared, args);                  \
+        result = frame.Run(__VA_ARGS__);                                                                       \
+        return &result;                                                                                        \
+    }                                                                                                          \
+    KEZ_FILE_NAMES(const ::kez::StubRegistration kez_Standin_##name{                                           \
+        "kez_Script_" #name, reinterpret_cast<void (*)()>(&kez_Script_##name),                                 \
+        &::kez::script_link<"kez_Script_" #name>};)
 // A script file's body, run once at start on the global object.
 #define KEZ_GLOBAL_SCRIPT(file) KEZ_SCRIPT_FUNCTION(kez_GlobalScript_##file)
 
