@@ -4,11 +4,13 @@
 #include <cmath>
 #include <iterator>
 
+#include "Files/Code/Code_Array.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_String.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Sound/Sound_Audio.h"
+#include "Files/Sound/Sound_Groups.h"
 #include "Files/Sound/Sound_Play.h"
 #include "Platform/Console.h"
 
@@ -203,6 +205,27 @@ SOUND_BUILTIN(F_AudioMusicIsPlaying, {
     SetBool(result, false);
 })
 SOUND_BUILTIN(F_AudioMusicGain, Deprecated("audio_music_gain"))
+SOUND_BUILTIN(F_AudioGroupLoad, SetBool(result, Audio_GroupLoad(ZubGetInt32(args, 0))))
+SOUND_BUILTIN(F_AudioGroupUnload, SetBool(result, Audio_GroupUnload(ZubGetInt32(args, 0))))
+SOUND_BUILTIN(F_AudioGroupIsLoaded, SetBool(result, Audio_GroupIsLoaded(ZubGetInt32(args, 0))))
+SOUND_BUILTIN(F_AudioGroupLoadProgress, SetReal(result, Audio_GroupGetLoadProgress(ZubGetInt32(args, 0))))
+SOUND_BUILTIN(F_AudioGroupName, ZubCreateString(&result, Audio_GroupGetName(ZubGetInt32(args, 0))))
+SOUND_BUILTIN(F_AudioGroupStopAll, Audio_GroupStopAll(ZubGetInt32(args, 0)))
+SOUND_BUILTIN(F_AudioGroupSetGain, {
+    const int32_t milliseconds = Present(argc, args, 2) ? ZubGetInt32(args, 2) : 0;
+    Audio_GroupSetGain(ZubGetInt32(args, 0), ZubGetFloat(args, 1), milliseconds);
+})
+SOUND_BUILTIN(F_AudioGroupGetGain, SetReal(result, Audio_GroupGetGain(ZubGetInt32(args, 0))))
+SOUND_BUILTIN(F_AudioGroupGetAssets, {
+    const std::vector<int32_t> ids = Audio_GroupGetAssetIds(ZubGetInt32(args, 0));
+    CreateArray(&result, 0);
+    for (const int32_t id : ids) {
+        RValue element;
+        SetInt32(element, id);
+        AddRValueToArray(&result, &element);
+    }
+})
+SOUND_BUILTIN(F_AudioSoundGetAudioGroup, SetInt32(result, Audio_SoundGetGroupId(ZubGetInt32(args, 0))))
 
 #undef SOUND_BUILTIN
 
@@ -254,6 +277,16 @@ const BuiltinRow kSoundRows[] = {
     {"audio_resume_music", F_AudioResumeMusic, 0, true},
     {"audio_music_is_playing", F_AudioMusicIsPlaying, 0, true},
     {"audio_music_gain", F_AudioMusicGain, 2, true},
+    {"audio_group_load", F_AudioGroupLoad, 1, false},
+    {"audio_group_unload", F_AudioGroupUnload, 1, false},
+    {"audio_group_is_loaded", F_AudioGroupIsLoaded, 1, false},
+    {"audio_group_load_progress", F_AudioGroupLoadProgress, 1, false},
+    {"audio_group_name", F_AudioGroupName, 1, false},
+    {"audio_group_stop_all", F_AudioGroupStopAll, 1, false},
+    {"audio_group_set_gain", F_AudioGroupSetGain, 2, false},
+    {"audio_group_get_gain", F_AudioGroupGetGain, 1, false},
+    {"audio_group_get_assets", F_AudioGroupGetAssets, 1, false},
+    {"audio_sound_get_audio_group", F_AudioSoundGetAudioGroup, 1, false},
 };
 
 }  // namespace

@@ -117,7 +117,7 @@ zubal_result_t ZubAL_Init()
     if (CAudioGroup* group = g_AudioGroups.GetGroup(0)) {
         for (cAudio_Sound* sound : group->sounds)
             sound->Prepare();
-        group->state = AGRP_LOADED;
+        group->SetLoadState(AGRP_LOADED);
     }
     if (!g_EndOfPlaybackManager)
         g_EndOfPlaybackManager = new EndOfPlaybackManager;
