@@ -10,6 +10,7 @@
 #include "Files/Code/Code_String.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Sound/Sound_Audio.h"
+#include "Files/Sound/Sound_Emitters.h"
 #include "Files/Sound/Sound_Groups.h"
 #include "Files/Sound/Sound_Play.h"
 #include "Platform/Console.h"
@@ -205,6 +206,32 @@ SOUND_BUILTIN(F_AudioMusicIsPlaying, {
     SetBool(result, false);
 })
 SOUND_BUILTIN(F_AudioMusicGain, Deprecated("audio_music_gain"))
+SOUND_BUILTIN(F_AudioEmitterCreate, SetInt32(result, Audio_EmitterCreate()))
+SOUND_BUILTIN(F_AudioEmitterFree, Audio_EmitterFree(ZubGetInt32(args, 0)))
+SOUND_BUILTIN(F_AudioEmitterExists, SetBool(result, Audio_EmitterExists(ZubGetInt32(args, 0))))
+SOUND_BUILTIN(F_AudioEmitterPosition, Audio_EmitterSetPosition(ZubGetInt32(args, 0), ZubGetReal(args, 1),
+                                                               ZubGetReal(args, 2), ZubGetReal(args, 3)))
+SOUND_BUILTIN(F_AudioEmitterGetX, SetReal(result, Audio_EmitterGetPosition(ZubGetInt32(args, 0))[0]))
+SOUND_BUILTIN(F_AudioEmitterGetY, SetReal(result, Audio_EmitterGetPosition(ZubGetInt32(args, 0))[1]))
+SOUND_BUILTIN(F_AudioEmitterGetZ, SetReal(result, Audio_EmitterGetPosition(ZubGetInt32(args, 0))[2]))
+SOUND_BUILTIN(F_AudioEmitterVelocity, Audio_EmitterSetVelocity(ZubGetInt32(args, 0), ZubGetReal(args, 1),
+                                                               ZubGetReal(args, 2), ZubGetReal(args, 3)))
+SOUND_BUILTIN(F_AudioEmitterGetVx, SetReal(result, Audio_EmitterGetVelocity(ZubGetInt32(args, 0))[0]))
+SOUND_BUILTIN(F_AudioEmitterGetVy, SetReal(result, Audio_EmitterGetVelocity(ZubGetInt32(args, 0))[1]))
+SOUND_BUILTIN(F_AudioEmitterGetVz, SetReal(result, Audio_EmitterGetVelocity(ZubGetInt32(args, 0))[2]))
+SOUND_BUILTIN(F_AudioEmitterFalloff, Audio_EmitterSetFalloff(ZubGetInt32(args, 0), ZubGetReal(args, 1),
+                                                             ZubGetReal(args, 2), ZubGetReal(args, 3)))
+SOUND_BUILTIN(F_AudioEmitterGain, {
+    const int32_t milliseconds = Present(argc, args, 2) ? ZubGetInt32(args, 2) : 0;
+    Audio_EmitterSetGain(ZubGetInt32(args, 0), ZubGetReal(args, 1), milliseconds);
+})
+SOUND_BUILTIN(F_AudioEmitterGetGain, SetReal(result, Audio_EmitterGetGain(ZubGetInt32(args, 0))))
+SOUND_BUILTIN(F_AudioEmitterPitch, Audio_EmitterSetPitch(ZubGetInt32(args, 0), ZubGetReal(args, 1)))
+SOUND_BUILTIN(F_AudioEmitterGetPitch, SetReal(result, Audio_EmitterGetPitch(ZubGetInt32(args, 0))))
+SOUND_BUILTIN(F_AudioEmitterSetListenerMask,
+              Audio_EmitterSetListenerMask(ZubGetInt32(args, 0), ZubGetUint32(args, 1)))
+SOUND_BUILTIN(F_AudioEmitterGetListenerMask,
+              SetInt32(result, static_cast<int32_t>(Audio_EmitterGetListenerMask(ZubGetInt32(args, 0)))))
 SOUND_BUILTIN(F_AudioGroupLoad, SetBool(result, Audio_GroupLoad(ZubGetInt32(args, 0))))
 SOUND_BUILTIN(F_AudioGroupUnload, SetBool(result, Audio_GroupUnload(ZubGetInt32(args, 0))))
 SOUND_BUILTIN(F_AudioGroupIsLoaded, SetBool(result, Audio_GroupIsLoaded(ZubGetInt32(args, 0))))
@@ -277,6 +304,24 @@ const BuiltinRow kSoundRows[] = {
     {"audio_resume_music", F_AudioResumeMusic, 0, true},
     {"audio_music_is_playing", F_AudioMusicIsPlaying, 0, true},
     {"audio_music_gain", F_AudioMusicGain, 2, true},
+    {"audio_emitter_create", F_AudioEmitterCreate, 0, true},
+    {"audio_emitter_free", F_AudioEmitterFree, 1, true},
+    {"audio_emitter_exists", F_AudioEmitterExists, 1, true},
+    {"audio_emitter_position", F_AudioEmitterPosition, 4, true},
+    {"audio_emitter_get_x", F_AudioEmitterGetX, 1, true},
+    {"audio_emitter_get_y", F_AudioEmitterGetY, 1, true},
+    {"audio_emitter_get_z", F_AudioEmitterGetZ, 1, true},
+    {"audio_emitter_velocity", F_AudioEmitterVelocity, 4, true},
+    {"audio_emitter_get_vx", F_AudioEmitterGetVx, 1, true},
+    {"audio_emitter_get_vy", F_AudioEmitterGetVy, 1, true},
+    {"audio_emitter_get_vz", F_AudioEmitterGetVz, 1, true},
+    {"audio_emitter_falloff", F_AudioEmitterFalloff, 4, true},
+    {"audio_emitter_gain", F_AudioEmitterGain, 2, true},
+    {"audio_emitter_get_gain", F_AudioEmitterGetGain, 1, true},
+    {"audio_emitter_pitch", F_AudioEmitterPitch, 2, true},
+    {"audio_emitter_get_pitch", F_AudioEmitterGetPitch, 1, true},
+    {"audio_emitter_set_listener_mask", F_AudioEmitterSetListenerMask, 2, true},
+    {"audio_emitter_get_listener_mask", F_AudioEmitterGetListenerMask, 1, true},
     {"audio_group_load", F_AudioGroupLoad, 1, false},
     {"audio_group_unload", F_AudioGroupUnload, 1, false},
     {"audio_group_is_loaded", F_AudioGroupIsLoaded, 1, false},

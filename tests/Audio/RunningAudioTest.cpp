@@ -135,7 +135,7 @@ std::vector<uint8_t> GroupFile(const char* tag)
     return file;
 }
 
-class AudioGroups : public ::testing::Test {
+class RunningAudio : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -214,7 +214,7 @@ protected:
     SaveArea m_area;
 };
 
-TEST_F(AudioGroups, LoadTicksToAnEventAndUnloadFreesTheFile)
+TEST_F(RunningAudio, LoadTicksToAnEventAndUnloadFreesTheFile)
 {
     EXPECT_EQ(TakeGroupEvents(), (std::vector<std::pair<int, int>>{}));
     EXPECT_FALSE(Call("audio_group_is_loaded", {Real(1)}).val);
@@ -249,7 +249,7 @@ TEST_F(AudioGroups, LoadTicksToAnEventAndUnloadFreesTheFile)
     EXPECT_EQ(TakeGroupEvents(), (std::vector<std::pair<int, int>>{{80, -1}, {72, 1}}));
 }
 
-TEST_F(AudioGroups, RefusedLoads)
+TEST_F(RunningAudio, RefusedLoads)
 {
     struct Case {
         int32_t group;
@@ -281,7 +281,7 @@ TEST_F(AudioGroups, RefusedLoads)
     EXPECT_EQ(TakeGroupEvents(), (std::vector<std::pair<int, int>>{{72, 0}}));
 }
 
-TEST_F(AudioGroups, ControlsNameGainAndAssets)
+TEST_F(RunningAudio, ControlsNameGainAndAssets)
 {
     EXPECT_STREQ(Call("audio_group_name", {Real(1)}).pRefString->get(), "audiogroup_music");
     RValue missing = Call("audio_group_name", {Real(9)});
@@ -298,6 +298,34 @@ TEST_F(AudioGroups, ControlsNameGainAndAssets)
     EXPECT_EQ(ArrayGetLength(&none), 0);
     FREE_RValue(&none);
     EXPECT_EQ(Call("audio_sound_get_audio_group", {Real(2)}).v32, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RunningAudio, EmitterBuiltins)
+{
+    std::vector<double> ids;
+    for (int i = 0; i < 3; ++i)
+        ids.push_back(Call("audio_emitter_create", {}).v32);
+    EXPECT_EQ(ids, (std::vector<double>{0, 1, 2}));
+    Call("audio_emitter_position", {Real(1), Real(4), Real(5), Real(6)});
+    EXPECT_EQ(Call("audio_emitter_get_y", {Real(1)}).val, 5.0);
+    Call("audio_emitter_free", {Real(1)});
+    EXPECT_FALSE(Call("audio_emitter_exists", {Real(1)}).val);
+    EXPECT_EQ(Call("audio_emitter_create", {}).v32, 1);
+    EXPECT_EQ(Call("audio_emitter_get_y", {Real(1)}).val, 0.0);
+
+    Call("audio_emitter_gain", {Real(1), Real(0.5)});
+    EXPECT_EQ(Call("audio_emitter_get_gain", {Real(1)}).val, 0.5);
+    Call("audio_emitter_gain", {Real(1), Real(0.25), Real(1000)});
+    EXPECT_GT(Call("audio_emitter_get_gain", {Real(1)}).val, 0.25);  // ramping over a second
+
+    // A missing emitter is reported and reads the defaults.
+    EXPECT_EQ(Call("audio_emitter_get_pitch", {Real(7)}).val, 1.0);
+    EXPECT_EQ(Call("audio_emitter_get_listener_mask", {Real(7)}).v32, 1);
+    EXPECT_NE(g_console.find("Index did not map to an existing audio emitter"), std::string::npos);
 }
 
 }  // namespace
