@@ -329,3 +329,51 @@ TEST_F(RunningAudio, EmitterBuiltins)
 }
 
 }  // namespace
+
+namespace {
+
+double MapNumber(int32_t map, const char* key)
+{
+    RValue k{};
+    ZubCreateString(&k, key);
+    MapStore* entry = GetDsMap(map)->Find(&k);
+    FREE_RValue(&k);
+    return entry ? entry->v.val : -999.0;
+}
+
+TEST_F(RunningAudio, ListenerBuiltins)
+{
+    Call("audio_listener_position", {Real(1), Real(2), Real(3)});
+    Call("audio_listener_set_velocity", {Real(0), Real(4), Real(5), Real(6)});
+    const int32_t data = Call("audio_listener_get_data", {Real(0)}).v32;
+    ASSERT_GE(data, 0);
+    EXPECT_EQ(MapNumber(data, "y"), 2.0);
+    EXPECT_EQ(MapNumber(data, "vz"), 6.0);
+    EXPECT_EQ(MapNumber(data, "lookat_z"), 1.0);  // set when the library starts
+    EXPECT_EQ(MapNumber(data, "up_y"), 1.0);
+    DestroyDsMap(data, true);
+
+    g_console.clear();
+    Call("audio_listener_set_position", {Real(1), Real(9), Real(9), Real(9)});
+    EXPECT_NE(g_console.find("Index did not map to an existing audio listener"), std::string::npos);
+    EXPECT_EQ(Call("audio_listener_get_data", {Real(1)}).v32, -1);
+
+    const int32_t info = static_cast<int32_t>(Call("audio_get_listener_info", {Real(0)}).val);
+    ASSERT_GE(info, 0);
+    EXPECT_EQ(MapNumber(info, "mask"), 1.0);
+    DestroyDsMap(info, true);
+    EXPECT_EQ(Call("audio_get_listener_count", {}).val, 1.0);
+
+    Call("audio_master_gain", {Real(-2)});
+    EXPECT_EQ(Call("audio_get_master_gain", {Real(0)}).val, 0.0);
+    Call("audio_set_master_gain", {Real(0), Real(0.5)});
+    EXPECT_EQ(Call("audio_get_master_gain", {Real(0)}).val, 0.5);
+
+    Call("audio_set_listener_mask", {Real(5)});
+    EXPECT_EQ(Call("audio_get_listener_mask", {}).v32, 5);
+    const RValue emitter = Call("audio_emitter_create", {});
+    EXPECT_EQ(Call("audio_emitter_get_listener_mask", {Real(emitter.v32)}).v32, 5);  // takes the global mask
+    Call("audio_set_listener_mask", {Real(1)});
+}
+
+}  // namespace

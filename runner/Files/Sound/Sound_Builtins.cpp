@@ -12,6 +12,7 @@
 #include "Files/Sound/Sound_Audio.h"
 #include "Files/Sound/Sound_Emitters.h"
 #include "Files/Sound/Sound_Groups.h"
+#include "Files/Sound/Sound_Listeners.h"
 #include "Files/Sound/Sound_Play.h"
 #include "Platform/Console.h"
 
@@ -206,6 +207,30 @@ SOUND_BUILTIN(F_AudioMusicIsPlaying, {
     SetBool(result, false);
 })
 SOUND_BUILTIN(F_AudioMusicGain, Deprecated("audio_music_gain"))
+SOUND_BUILTIN(F_AudioListenerPosition,
+              Audio_ListenerSetPosition(0, ZubGetReal(args, 0), ZubGetReal(args, 1), ZubGetReal(args, 2)))
+SOUND_BUILTIN(F_AudioListenerVelocity,
+              Audio_ListenerSetVelocity(0, ZubGetReal(args, 0), ZubGetReal(args, 1), ZubGetReal(args, 2)))
+SOUND_BUILTIN(F_AudioListenerOrientation,
+              Audio_ListenerSetOrientation(0, ZubGetReal(args, 0), ZubGetReal(args, 1), ZubGetReal(args, 2),
+                                           ZubGetReal(args, 3), ZubGetReal(args, 4), ZubGetReal(args, 5)))
+SOUND_BUILTIN(F_AudioListenerSetPosition, Audio_ListenerSetPosition(ZubGetInt32(args, 0), ZubGetReal(args, 1),
+                                                                    ZubGetReal(args, 2), ZubGetReal(args, 3)))
+SOUND_BUILTIN(F_AudioListenerSetVelocity, Audio_ListenerSetVelocity(ZubGetInt32(args, 0), ZubGetReal(args, 1),
+                                                                    ZubGetReal(args, 2), ZubGetReal(args, 3)))
+SOUND_BUILTIN(F_AudioListenerSetOrientation,
+              Audio_ListenerSetOrientation(ZubGetInt32(args, 0), ZubGetReal(args, 1), ZubGetReal(args, 2),
+                                           ZubGetReal(args, 3), ZubGetReal(args, 4), ZubGetReal(args, 5),
+                                           ZubGetReal(args, 6)))
+SOUND_BUILTIN(F_AudioListenerGetData, SetInt32(result, Audio_ListenerGetData(ZubGetInt32(args, 0))))
+SOUND_BUILTIN(F_AudioMasterGain, Audio_ListenerSetGain(0, static_cast<float>(ZubGetReal(args, 0))))
+SOUND_BUILTIN(F_AudioSetMasterGain,
+              Audio_ListenerSetGain(ZubGetInt32(args, 0), static_cast<float>(ZubGetReal(args, 1))))
+SOUND_BUILTIN(F_AudioGetMasterGain, SetReal(result, Audio_ListenerGetGain(ZubGetInt32(args, 0))))
+SOUND_BUILTIN(F_AudioGetListenerMask, SetInt32(result, static_cast<int32_t>(Audio_ListenerGetGlobalMask())))
+SOUND_BUILTIN(F_AudioSetListenerMask, Audio_ListenerSetGlobalMask(ZubGetUint32(args, 0)))
+SOUND_BUILTIN(F_AudioGetListenerInfo, SetReal(result, Audio_ListenerGetInfo(ZubGetInt32(args, 0))))
+SOUND_BUILTIN(F_AudioGetListenerCount, SetReal(result, Audio_ListenerGetCount()))
 SOUND_BUILTIN(F_AudioEmitterCreate, SetInt32(result, Audio_EmitterCreate()))
 SOUND_BUILTIN(F_AudioEmitterFree, Audio_EmitterFree(ZubGetInt32(args, 0)))
 SOUND_BUILTIN(F_AudioEmitterExists, SetBool(result, Audio_EmitterExists(ZubGetInt32(args, 0))))
@@ -304,6 +329,20 @@ const BuiltinRow kSoundRows[] = {
     {"audio_resume_music", F_AudioResumeMusic, 0, true},
     {"audio_music_is_playing", F_AudioMusicIsPlaying, 0, true},
     {"audio_music_gain", F_AudioMusicGain, 2, true},
+    {"audio_listener_position", F_AudioListenerPosition, 3, true},
+    {"audio_listener_velocity", F_AudioListenerVelocity, 3, true},
+    {"audio_listener_orientation", F_AudioListenerOrientation, 6, true},
+    {"audio_listener_set_position", F_AudioListenerSetPosition, 4, true},
+    {"audio_listener_set_velocity", F_AudioListenerSetVelocity, 4, true},
+    {"audio_listener_set_orientation", F_AudioListenerSetOrientation, 7, true},
+    {"audio_listener_get_data", F_AudioListenerGetData, 1, true},
+    {"audio_master_gain", F_AudioMasterGain, 1, true},
+    {"audio_set_master_gain", F_AudioSetMasterGain, 2, true},
+    {"audio_get_master_gain", F_AudioGetMasterGain, 1, true},
+    {"audio_get_listener_mask", F_AudioGetListenerMask, 0, true},
+    {"audio_set_listener_mask", F_AudioSetListenerMask, 1, true},
+    {"audio_get_listener_info", F_AudioGetListenerInfo, 0, true},
+    {"audio_get_listener_count", F_AudioGetListenerCount, 0, true},
     {"audio_emitter_create", F_AudioEmitterCreate, 0, true},
     {"audio_emitter_free", F_AudioEmitterFree, 1, true},
     {"audio_emitter_exists", F_AudioEmitterExists, 1, true},
