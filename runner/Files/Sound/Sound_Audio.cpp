@@ -1,4 +1,5 @@
 #include "Files/Sound/Sound_Audio.h"
+#include "Files/Sound/Sound_Groups.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -227,6 +228,7 @@ void Audio_Tick()
         return;
     CheckZubAL(ZubAL_Tick());
     GenerateEndOfPlaybackEvents();
+    Audio_TickGroups();
 }
 
 void Audio_SubTick() { Audio_GuardedVoid("Audio_SubTick", [] { return ZubAL_SubTick(); }); }

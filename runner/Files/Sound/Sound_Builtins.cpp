@@ -4,11 +4,15 @@
 #include <cmath>
 #include <iterator>
 
+#include "Files/Code/Code_Array.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_String.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Sound/Sound_Audio.h"
+#include "Files/Sound/Sound_Emitters.h"
+#include "Files/Sound/Sound_Groups.h"
+#include "Files/Sound/Sound_Listeners.h"
 #include "Files/Sound/Sound_Play.h"
 #include "Platform/Console.h"
 
@@ -203,6 +207,77 @@ SOUND_BUILTIN(F_AudioMusicIsPlaying, {
     SetBool(result, false);
 })
 SOUND_BUILTIN(F_AudioMusicGain, Deprecated("audio_music_gain"))
+SOUND_BUILTIN(F_AudioListenerPosition,
+              Audio_ListenerSetPosition(0, ZubGetReal(args, 0), ZubGetReal(args, 1), ZubGetReal(args, 2)))
+SOUND_BUILTIN(F_AudioListenerVelocity,
+              Audio_ListenerSetVelocity(0, ZubGetReal(args, 0), ZubGetReal(args, 1), ZubGetReal(args, 2)))
+SOUND_BUILTIN(F_AudioListenerOrientation,
+              Audio_ListenerSetOrientation(0, ZubGetReal(args, 0), ZubGetReal(args, 1), ZubGetReal(args, 2),
+                                           ZubGetReal(args, 3), ZubGetReal(args, 4), ZubGetReal(args, 5)))
+SOUND_BUILTIN(F_AudioListenerSetPosition, Audio_ListenerSetPosition(ZubGetInt32(args, 0), ZubGetReal(args, 1),
+                                                                    ZubGetReal(args, 2), ZubGetReal(args, 3)))
+SOUND_BUILTIN(F_AudioListenerSetVelocity, Audio_ListenerSetVelocity(ZubGetInt32(args, 0), ZubGetReal(args, 1),
+                                                                    ZubGetReal(args, 2), ZubGetReal(args, 3)))
+SOUND_BUILTIN(F_AudioListenerSetOrientation,
+              Audio_ListenerSetOrientation(ZubGetInt32(args, 0), ZubGetReal(args, 1), ZubGetReal(args, 2),
+                                           ZubGetReal(args, 3), ZubGetReal(args, 4), ZubGetReal(args, 5),
+                                           ZubGetReal(args, 6)))
+SOUND_BUILTIN(F_AudioListenerGetData, SetInt32(result, Audio_ListenerGetData(ZubGetInt32(args, 0))))
+SOUND_BUILTIN(F_AudioMasterGain, Audio_ListenerSetGain(0, static_cast<float>(ZubGetReal(args, 0))))
+SOUND_BUILTIN(F_AudioSetMasterGain,
+              Audio_ListenerSetGain(ZubGetInt32(args, 0), static_cast<float>(ZubGetReal(args, 1))))
+SOUND_BUILTIN(F_AudioGetMasterGain, SetReal(result, Audio_ListenerGetGain(ZubGetInt32(args, 0))))
+SOUND_BUILTIN(F_AudioGetListenerMask, SetInt32(result, static_cast<int32_t>(Audio_ListenerGetGlobalMask())))
+SOUND_BUILTIN(F_AudioSetListenerMask, Audio_ListenerSetGlobalMask(ZubGetUint32(args, 0)))
+SOUND_BUILTIN(F_AudioGetListenerInfo, SetReal(result, Audio_ListenerGetInfo(ZubGetInt32(args, 0))))
+SOUND_BUILTIN(F_AudioGetListenerCount, SetReal(result, Audio_ListenerGetCount()))
+SOUND_BUILTIN(F_AudioEmitterCreate, SetInt32(result, Audio_EmitterCreate()))
+SOUND_BUILTIN(F_AudioEmitterFree, Audio_EmitterFree(ZubGetInt32(args, 0)))
+SOUND_BUILTIN(F_AudioEmitterExists, SetBool(result, Audio_EmitterExists(ZubGetInt32(args, 0))))
+SOUND_BUILTIN(F_AudioEmitterPosition, Audio_EmitterSetPosition(ZubGetInt32(args, 0), ZubGetReal(args, 1),
+                                                               ZubGetReal(args, 2), ZubGetReal(args, 3)))
+SOUND_BUILTIN(F_AudioEmitterGetX, SetReal(result, Audio_EmitterGetPosition(ZubGetInt32(args, 0))[0]))
+SOUND_BUILTIN(F_AudioEmitterGetY, SetReal(result, Audio_EmitterGetPosition(ZubGetInt32(args, 0))[1]))
+SOUND_BUILTIN(F_AudioEmitterGetZ, SetReal(result, Audio_EmitterGetPosition(ZubGetInt32(args, 0))[2]))
+SOUND_BUILTIN(F_AudioEmitterVelocity, Audio_EmitterSetVelocity(ZubGetInt32(args, 0), ZubGetReal(args, 1),
+                                                               ZubGetReal(args, 2), ZubGetReal(args, 3)))
+SOUND_BUILTIN(F_AudioEmitterGetVx, SetReal(result, Audio_EmitterGetVelocity(ZubGetInt32(args, 0))[0]))
+SOUND_BUILTIN(F_AudioEmitterGetVy, SetReal(result, Audio_EmitterGetVelocity(ZubGetInt32(args, 0))[1]))
+SOUND_BUILTIN(F_AudioEmitterGetVz, SetReal(result, Audio_EmitterGetVelocity(ZubGetInt32(args, 0))[2]))
+SOUND_BUILTIN(F_AudioEmitterFalloff, Audio_EmitterSetFalloff(ZubGetInt32(args, 0), ZubGetReal(args, 1),
+                                                             ZubGetReal(args, 2), ZubGetReal(args, 3)))
+SOUND_BUILTIN(F_AudioEmitterGain, {
+    const int32_t milliseconds = Present(argc, args, 2) ? ZubGetInt32(args, 2) : 0;
+    Audio_EmitterSetGain(ZubGetInt32(args, 0), ZubGetReal(args, 1), milliseconds);
+})
+SOUND_BUILTIN(F_AudioEmitterGetGain, SetReal(result, Audio_EmitterGetGain(ZubGetInt32(args, 0))))
+SOUND_BUILTIN(F_AudioEmitterPitch, Audio_EmitterSetPitch(ZubGetInt32(args, 0), ZubGetReal(args, 1)))
+SOUND_BUILTIN(F_AudioEmitterGetPitch, SetReal(result, Audio_EmitterGetPitch(ZubGetInt32(args, 0))))
+SOUND_BUILTIN(F_AudioEmitterSetListenerMask,
+              Audio_EmitterSetListenerMask(ZubGetInt32(args, 0), ZubGetUint32(args, 1)))
+SOUND_BUILTIN(F_AudioEmitterGetListenerMask,
+              SetInt32(result, static_cast<int32_t>(Audio_EmitterGetListenerMask(ZubGetInt32(args, 0)))))
+SOUND_BUILTIN(F_AudioGroupLoad, SetBool(result, Audio_GroupLoad(ZubGetInt32(args, 0))))
+SOUND_BUILTIN(F_AudioGroupUnload, SetBool(result, Audio_GroupUnload(ZubGetInt32(args, 0))))
+SOUND_BUILTIN(F_AudioGroupIsLoaded, SetBool(result, Audio_GroupIsLoaded(ZubGetInt32(args, 0))))
+SOUND_BUILTIN(F_AudioGroupLoadProgress, SetReal(result, Audio_GroupGetLoadProgress(ZubGetInt32(args, 0))))
+SOUND_BUILTIN(F_AudioGroupName, ZubCreateString(&result, Audio_GroupGetName(ZubGetInt32(args, 0))))
+SOUND_BUILTIN(F_AudioGroupStopAll, Audio_GroupStopAll(ZubGetInt32(args, 0)))
+SOUND_BUILTIN(F_AudioGroupSetGain, {
+    const int32_t milliseconds = Present(argc, args, 2) ? ZubGetInt32(args, 2) : 0;
+    Audio_GroupSetGain(ZubGetInt32(args, 0), ZubGetFloat(args, 1), milliseconds);
+})
+SOUND_BUILTIN(F_AudioGroupGetGain, SetReal(result, Audio_GroupGetGain(ZubGetInt32(args, 0))))
+SOUND_BUILTIN(F_AudioGroupGetAssets, {
+    const std::vector<int32_t> ids = Audio_GroupGetAssetIds(ZubGetInt32(args, 0));
+    CreateArray(&result, 0);
+    for (const int32_t id : ids) {
+        RValue element;
+        SetInt32(element, id);
+        AddRValueToArray(&result, &element);
+    }
+})
+SOUND_BUILTIN(F_AudioSoundGetAudioGroup, SetInt32(result, Audio_SoundGetGroupId(ZubGetInt32(args, 0))))
 
 #undef SOUND_BUILTIN
 
@@ -254,6 +329,48 @@ const BuiltinRow kSoundRows[] = {
     {"audio_resume_music", F_AudioResumeMusic, 0, true},
     {"audio_music_is_playing", F_AudioMusicIsPlaying, 0, true},
     {"audio_music_gain", F_AudioMusicGain, 2, true},
+    {"audio_listener_position", F_AudioListenerPosition, 3, true},
+    {"audio_listener_velocity", F_AudioListenerVelocity, 3, true},
+    {"audio_listener_orientation", F_AudioListenerOrientation, 6, true},
+    {"audio_listener_set_position", F_AudioListenerSetPosition, 4, true},
+    {"audio_listener_set_velocity", F_AudioListenerSetVelocity, 4, true},
+    {"audio_listener_set_orientation", F_AudioListenerSetOrientation, 7, true},
+    {"audio_listener_get_data", F_AudioListenerGetData, 1, true},
+    {"audio_master_gain", F_AudioMasterGain, 1, true},
+    {"audio_set_master_gain", F_AudioSetMasterGain, 2, true},
+    {"audio_get_master_gain", F_AudioGetMasterGain, 1, true},
+    {"audio_get_listener_mask", F_AudioGetListenerMask, 0, true},
+    {"audio_set_listener_mask", F_AudioSetListenerMask, 1, true},
+    {"audio_get_listener_info", F_AudioGetListenerInfo, 0, true},
+    {"audio_get_listener_count", F_AudioGetListenerCount, 0, true},
+    {"audio_emitter_create", F_AudioEmitterCreate, 0, true},
+    {"audio_emitter_free", F_AudioEmitterFree, 1, true},
+    {"audio_emitter_exists", F_AudioEmitterExists, 1, true},
+    {"audio_emitter_position", F_AudioEmitterPosition, 4, true},
+    {"audio_emitter_get_x", F_AudioEmitterGetX, 1, true},
+    {"audio_emitter_get_y", F_AudioEmitterGetY, 1, true},
+    {"audio_emitter_get_z", F_AudioEmitterGetZ, 1, true},
+    {"audio_emitter_velocity", F_AudioEmitterVelocity, 4, true},
+    {"audio_emitter_get_vx", F_AudioEmitterGetVx, 1, true},
+    {"audio_emitter_get_vy", F_AudioEmitterGetVy, 1, true},
+    {"audio_emitter_get_vz", F_AudioEmitterGetVz, 1, true},
+    {"audio_emitter_falloff", F_AudioEmitterFalloff, 4, true},
+    {"audio_emitter_gain", F_AudioEmitterGain, 2, true},
+    {"audio_emitter_get_gain", F_AudioEmitterGetGain, 1, true},
+    {"audio_emitter_pitch", F_AudioEmitterPitch, 2, true},
+    {"audio_emitter_get_pitch", F_AudioEmitterGetPitch, 1, true},
+    {"audio_emitter_set_listener_mask", F_AudioEmitterSetListenerMask, 2, true},
+    {"audio_emitter_get_listener_mask", F_AudioEmitterGetListenerMask, 1, true},
+    {"audio_group_load", F_AudioGroupLoad, 1, false},
+    {"audio_group_unload", F_AudioGroupUnload, 1, false},
+    {"audio_group_is_loaded", F_AudioGroupIsLoaded, 1, false},
+    {"audio_group_load_progress", F_AudioGroupLoadProgress, 1, false},
+    {"audio_group_name", F_AudioGroupName, 1, false},
+    {"audio_group_stop_all", F_AudioGroupStopAll, 1, false},
+    {"audio_group_set_gain", F_AudioGroupSetGain, 2, false},
+    {"audio_group_get_gain", F_AudioGroupGetGain, 1, false},
+    {"audio_group_get_assets", F_AudioGroupGetAssets, 1, false},
+    {"audio_sound_get_audio_group", F_AudioSoundGetAudioGroup, 1, false},
 };
 
 }  // namespace

@@ -179,9 +179,13 @@ double cAudio_Sound::GetTrueLoopEnd()
 
 void Audio_PrepareGroup(int32_t groupId)
 {
-    if (CAudioGroup* group = g_AudioGroups.GetGroup(groupId))
-        for (cAudio_Sound* sound : group->sounds)
-            sound->Prepare();
+    CAudioGroup* group = g_AudioGroups.GetGroup(groupId);
+    if (!group)
+        return;
+    for (cAudio_Sound* sound : group->sounds) {
+        sound->Prepare();
+        group->IncLoadCount();
+    }
 }
 
 void Audio_FreeAllSounds()

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "ZubAL/src/AudioGroupMan.h"
+#include "ZubAL/src/Listener.h"
 #include "ZubAL/src/AudioMixer.h"
 #include "ZubAL/src/Emitter.h"
 #include "ZubAL/src/Engine.h"
@@ -30,10 +31,11 @@ ALCdevice_struct* CurrentDevice()
 
 void PositionListener()
 {
-    const float origin[3] = {0, 0, 0};
+    if (!g_pListener)
+        g_pListener = new CListener;
     const float orientation[6] = {0, 0, 1, 0, 1, 0};
-    zubalListenerfv(AL_POSITION, origin);
-    zubalListenerfv(AL_ORIENTATION, orientation);
+    g_pListener->SetOrientation(orientation);
+    g_pListener->Update();
 }
 
 // Voices whose sources stopped become free.
@@ -117,7 +119,7 @@ zubal_result_t ZubAL_Init()
     if (CAudioGroup* group = g_AudioGroups.GetGroup(0)) {
         for (cAudio_Sound* sound : group->sounds)
             sound->Prepare();
-        group->state = AGRP_LOADED;
+        group->SetLoadState(AGRP_LOADED);
     }
     if (!g_EndOfPlaybackManager)
         g_EndOfPlaybackManager = new EndOfPlaybackManager;
@@ -143,6 +145,8 @@ zubal_result_t ZubAL_Quit()
     for (CEmitter* emitter : mEmitters)
         delete emitter;
     mEmitters.clear();
+    delete g_pListener;
+    g_pListener = nullptr;
     Audio_FreeAllSounds();
     if (context) {
         zubalcMakeContextCurrent(nullptr);
@@ -254,6 +258,8 @@ zubal_result_t ZubAL_Tick()
         g_mixerTimestamp = now;
     g_audioTimestamp = now;
     g_AudioGroups.Update();
+    if (g_pListener)
+        g_pListener->Update();
     CollectDecodingTasks(engine);
     TimeRampedParamLinear::UpdateAll();
     ApplyGains();
