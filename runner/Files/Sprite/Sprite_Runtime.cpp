@@ -1,0 +1,169 @@
+#include "Files/Sprite/Sprite_Runtime.h"
+
+#include <cstring>
+#include <string>
+
+#include "Files/Function/Function_Http.h"
+#include "Files/IO/LoadSave.h"
+#include "Files/Networking/Networking_Http.h"
+#include "Files/Run/Run_Async.h"
+#include "Files/Run/Run_Events.h"
+#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Support/DS_Native.h"
+#include "Platform/Console.h"
+
+namespace {
+
+enum : int32_t {
+    LOAD_OK = 0,
+    LOAD_NO_DATA = -1,
+    LOAD_NOT_FOUND = -3,
+    LOAD_READ_FAILED = -4,
+    LOAD_DECODE_FAILED = -5,
+};
+
+// What a download fills in once it completes.
+struct SSpriteDownloadInfo {
+    int32_t index;
+    int32_t frames;
+    int32_t xorig;
+    int32_t yorig;
+    int32_t flags;  // bit 0 precise, 1 transparent, 2 smooth, 3 not read
+    std::string url;
+};
+
+bool IsUrl(const char* name) { return std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0; }
+bool IsDataText(const char* name) { return std::strncmp(name, "data:", 5) == 0; }
+bool IsLocalFile(const char* name) { return LoadSave::SaveFileExists(name) || LoadSave::BundleFileExists(name); }
+
+// Gives the last appended slot back.
+void GiveBack(int index) {
+    Sprite_ForgetName(index);
+    delete Sprite_Slots()[static_cast<size_t>(index)];
+    Sprite_Slots().pop_back();
+    --g_NumberOfSprites;
+}
+
+void PostImageEvent(const char* name, int id, int httpStatus, int status) {
+    const int32_t map = CreateDsMap(4, "filename", 0.0, name, "id", double(id), nullptr, "http_status",
+                                    double(httpStatus), nullptr, "status", double(status), nullptr);
+    CreateAsynEventWithDSMap(map, ASYNC_EVENT_WEB_IMAGE_LOAD);
+}
+
+int DownloadDone(HttpRequestRecord* record, void*, int32_t* asyncLoad) {
+    const HttpRequestState* context = HttpContextOf(record);
+    const auto* info = static_cast<const SSpriteDownloadInfo*>(context->userData);
+    const bool hasData = !context->data.empty();
+    *asyncLoad = CreateDsMap(4, "filename", 0.0, info->url.c_str(), "id", double(info->index), nullptr,
+                             "http_status", double(context->statusCode), nullptr, "status",
+                             hasData ? double(LOAD_OK) : double(LOAD_NO_DATA), nullptr);
+    CSprite* sprite = Sprite_Data(info->index);
+    if (context->statusCode != 200 || !hasData || sprite == nullptr) return ASYNC_EVENT_WEB_IMAGE_LOAD;
+    const bool transparent = (info->flags & 2) != 0;
+    const bool loaded = sprite->LoadFromBuffer(context->data.data(), int(context->data.size()), info->frames,
+                                               (info->flags & 1) != 0, transparent, (info->flags & 4) != 0,
+                                               info->xorig, info->yorig, !transparent);
+    // The event keeps status 0 as callers expect; the console says why the sprite is empty.
+    if (!loaded) dbg_csol.Output("Failed to decode data in Sprite_Add %s\n", info->url.c_str());
+    Sprite_SetName(info->index, nullptr);
+    MarkInstancesAsDirty(info->index);
+    return ASYNC_EVENT_WEB_IMAGE_LOAD;
+}
+
+void FreeDownloadInfo(void* data) { delete static_cast<SSpriteDownloadInfo*>(data); }
+
+void StartDownload(int index, const char* url, int frames, bool precise, bool transparent, bool smooth, bool fourth,
+                   int xorig, int yorig) {
+    const int32_t flags = (precise ? 1 : 0) | (transparent ? 2 : 0) | (smooth ? 4 : 0) | (fourth ? 8 : 0);
+    auto* info = new SSpriteDownloadInfo{index, frames, xorig, yorig, flags, url};
+    LoadSave::HTTP_Get(url, DownloadDone, info, FreeDownloadInfo, g_httpConnectTimeout);
+}
+
+}  // namespace
+
+int Sprite_AddNamed(const char* name) {
+    const int index = Sprite_AddEmpty();
+    Sprite_SetName(index, name);
+    return index;
+}
+
+int Sprite_Add(const char* name, int frames, bool precise, bool transparent, bool smooth, bool fourth, int xorig,
+               int yorig) {
+    if (name == nullptr) return -1;
+    const int index = Sprite_AddNamed(nullptr);
+    if (IsUrl(name)) {
+        StartDownload(index, name, frames, precise, transparent, smooth, fourth, xorig, yorig);
+        return index;
+    }
+    if ((!IsDataText(name) && !IsLocalFile(name)) ||
+        !Sprite_Data(index)->LoadFromFile(name, frames, precise, transparent, smooth, xorig, yorig, !transparent)) {
+        GiveBack(index);
+        return -1;
+    }
+    Sprite_SetName(index, nullptr);
+    return index;
+}
+
+// Local images are decoded here and reported at once through the event.
+int Sprite_Add_Async(const char* name, int frames, int xorig, int yorig, bool) {
+    if (name == nullptr) return -1;
+    const int index = Sprite_AddNamed(nullptr);
+    if (IsUrl(name)) {
+        StartDownload(index, name, frames, false, false, false, false, xorig, yorig);
+        return index;
+    }
+    if (!IsDataText(name) && !IsLocalFile(name)) {
+        PostImageEvent(name, -1, 0, LOAD_NOT_FOUND);
+        GiveBack(index);
+        return -1;
+    }
+    const bool loaded = Sprite_Data(index)->LoadFromFile(name, frames, false, false, false, xorig, yorig, true);
+    Sprite_SetName(index, nullptr);
+    PostImageEvent(name, index, 200, loaded ? LOAD_OK : LOAD_DECODE_FAILED);
+    return index;
+}
+
+bool Sprite_Replace(int index, const char* name, int frames, bool precise, bool transparent, bool smooth,
+                    bool fourth, int xorig, int yorig) {
+    if (name == nullptr || index < 0 || index >= g_NumberOfSprites) return false;
+    const bool url = IsUrl(name);
+    if (!url && !IsDataText(name) && !IsLocalFile(name)) return false;
+    CSprite*& slot = Sprite_Slots()[static_cast<size_t>(index)];
+    if (slot == nullptr) slot = new CSprite();
+    if (url) {
+        Sprite_SetName(index, nullptr);
+        StartDownload(index, name, frames, precise, transparent, smooth, fourth, xorig, yorig);
+        return false;
+    }
+    const bool loaded = slot->LoadFromFile(name, frames, precise, transparent, smooth, xorig, yorig, !transparent);
+    Sprite_SetName(index, nullptr);
+    MarkInstancesAsDirty(index);
+    return loaded;
+}
+
+int Sprite_Duplicate(int index) {
+    const CSprite* source = Sprite_Data(index);
+    if (source == nullptr) return -1;
+    const int copy = Sprite_AddNamed(nullptr);
+    CSprite* sprite = Sprite_Data(copy);
+    sprite->Assign(source);
+    Sprite_SetName(copy, nullptr);
+    return copy;
+}
+
+bool Sprite_Assign(int destination, int source) {
+    const CSprite* from = Sprite_Data(source);
+    if (from == nullptr || destination < 0 || destination >= g_NumberOfSprites) return false;
+    CSprite*& slot = Sprite_Slots()[static_cast<size_t>(destination)];
+    if (slot == nullptr) slot = new CSprite();
+    slot->Assign(from);
+    Sprite_SetName(destination, nullptr);
+    return true;
+}
+
+bool Sprite_Remove(int index) {
+    if (!Sprite_Delete(index)) return false;
+    Sprite_ForgetName(index);
+    return true;
+}
