@@ -20,10 +20,12 @@
 #include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_TextureLoad.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Sprite/Sprite_Runtime.h"
 #include "Files/Support/Support_Encoding.h"
+#include "Platform/JobManager.h"
 
 namespace {
 
@@ -341,6 +343,122 @@ TEST_F(RuntimeSprites, AssignCopiesIntoAnEmptySlotAndKeepsItsName)
     EXPECT_EQ(Sprite_Data(slot)->width, 3);
     EXPECT_EQ(std::string(Sprite_Name(slot)), name);
     EXPECT_EQ(Sprite_Find(name.c_str()), slot);
+}
+
+}  // namespace
+
+namespace {
+
+// sprite_add_ext with the job manager and the texture load manager running.
+class AsyncSprites : public RuntimeSprites {
+protected:
+    void SetUp() override
+    {
+        RuntimeSprites::SetUp();
+        if (HasFatalFailure()) return;
+        if (!g_pJobMan) {
+            g_pJobMan = new JobManager();
+            g_pJobMan->Init(4);
+        }
+        m_manager.Init();
+        m_previous = g_pTexLoadMan;
+        g_pTexLoadMan = &m_manager;
+    }
+    void TearDown() override
+    {
+        Pump(0);
+        g_pTexLoadMan = m_previous;
+        RuntimeSprites::TearDown();
+    }
+
+    // Texture load processing and the async stage until `count` events.
+    static std::vector<AsyncEvent> Pump(size_t count)
+    {
+        std::vector<AsyncEvent> events;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline) {
+            TextureLoadManager_Process();
+            for (AsyncEvent& event : RunAsyncOnce()) events.push_back(std::move(event));
+            if (count > 0 ? events.size() >= count : g_pTexLoadMan->m_spriteRequests.m_pFirst == nullptr) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return events;
+    }
+
+    static int AddExt(const std::string& name, int frames)
+    {
+        return IndexOf(Exec(F_SpriteAddExt, {Text(name), Num(frames), Num(1), Num(2), Num(0)}));
+    }
+
+    TextureLoadManager m_manager;
+    TextureLoadManager* m_previous = nullptr;
+};
+
+TEST_F(AsyncSprites, StripFramesAreTrimmedToTheirVisiblePixels)
+{
+    std::vector<uint8_t> rgba(30 * 4 * 4, 0);
+    auto set = [&](int x, int y) { rgba[size_t((y * 30 + x) * 4 + 3)] = 255; };
+    for (int x = 2; x <= 4; ++x) set(x, 1), set(x, 2);
+    set(25, 3);
+    SavePng("strip.png", rgba, 30, 4);
+    const int index = AddExt("strip.png", 3);
+    ASSERT_GE(index, 0);
+    const std::vector<AsyncEvent> events = Pump(1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["status"], "0");
+    EXPECT_EQ(events[0]["id"], std::to_string(index));
+    EXPECT_EQ(events[0]["http_status"], "200");
+    EXPECT_EQ(events[0]["filename"], "strip.png");
+    const CSprite* sprite = Sprite_Data(index);
+    ASSERT_EQ(sprite->numFrames, 3);
+    EXPECT_EQ(sprite->width, 10);
+    EXPECT_EQ(sprite->xorigin, 1);
+    const struct {
+        int x, y, w, h, xoffset, yoffset;
+    } expected[] = {{2, 1, 3, 2, 2, 1}, {-1, -1, 2, 2, -11, -1}, {25, 3, 1, 1, 5, 3}};
+    for (int i = 0; i < 3; ++i) {
+        const ZubTPageEntry* e = sprite->tpes[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(e->x, expected[i].x);
+        EXPECT_EQ(e->y, expected[i].y);
+        EXPECT_EQ(e->w, expected[i].w);
+        EXPECT_EQ(e->h, expected[i].h);
+        EXPECT_EQ(e->x_offset, expected[i].xoffset);
+        EXPECT_EQ(e->y_offset, expected[i].yoffset);
+        EXPECT_EQ(e->original_width, 10);
+        EXPECT_EQ(e->original_height, 4);
+    }
+    EXPECT_EQ(sprite->bbox.left, -11.0f);
+    EXPECT_EQ(sprite->bbox.top, -1.0f);
+    EXPECT_EQ(sprite->bbox.right, 5.0f);
+    EXPECT_EQ(sprite->bbox.bottom, 3.0f);
+}
+
+TEST_F(AsyncSprites, FrameCountsBelowOneLoadOneFrameAndDeletingCancels)
+{
+    SavePng("one.png", RedImage(6, 2), 6, 2);
+    for (int frames : {0, -5}) {
+        const int index = AddExt("one.png", frames);
+        ASSERT_EQ(Pump(1).size(), 1u);
+        EXPECT_EQ(Sprite_Data(index)->numFrames, 1);
+        EXPECT_EQ(Sprite_Data(index)->width, 6);
+    }
+    const int pending = AddExt("one.png", 1);
+    EXPECT_EQ(Exec(F_SpriteDelete, {Num(pending)}).val, 1.0);
+    const std::vector<AsyncEvent> events = Pump(1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["status"], "-2");
+    EXPECT_EQ(events[0]["id"], std::to_string(pending));
+}
+
+TEST_F(AsyncSprites, UndecodableBytesReportStatusMinusFive)
+{
+    ASSERT_TRUE(LoadSave::WriteFile("junk.png", "not an image", 12));
+    const int index = AddExt("junk.png", 1);
+    const std::vector<AsyncEvent> events = Pump(1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["status"], "-5");
+    EXPECT_EQ(events[0]["id"], std::to_string(index));
 }
 
 }  // namespace

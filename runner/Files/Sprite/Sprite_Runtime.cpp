@@ -1,5 +1,6 @@
 #include "Files/Sprite/Sprite_Runtime.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -8,10 +9,12 @@
 #include "Files/Networking/Networking_Http.h"
 #include "Files/Run/Run_Async.h"
 #include "Files/Run/Run_Events.h"
+#include "Files/Sprite/Sprite_Async.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/DS_Native.h"
 #include "Platform/Console.h"
+#include "Platform/MemoryManager.h"
 
 namespace {
 
@@ -71,6 +74,23 @@ int DownloadDone(HttpRequestRecord* record, void*, int32_t* asyncLoad) {
     return ASYNC_EVENT_WEB_IMAGE_LOAD;
 }
 
+// sprite_add_ext downloads: the body goes to the decoding job; a failed
+// download is reported as a read failure with its HTTP status.
+int AsyncDownloadDone(HttpRequestRecord* record, void*, int32_t*) {
+    const HttpRequestState* context = HttpContextOf(record);
+    const auto* info = static_cast<const SSpriteDownloadInfo*>(context->userData);
+    if (context->statusCode == 200 && !context->data.empty() && Sprite_Exists(info->index)) {
+        const int length = int(context->data.size());
+        void* bytes = MemoryManager::Alloc(size_t(length) + 1, __FILE__, __LINE__, false);
+        std::memcpy(bytes, context->data.data(), size_t(length));
+        Sprite_LoadAsync(info->index, info->url.c_str(), bytes, length, info->frames, info->xorig, info->yorig,
+                         info->flags != 0);
+    } else {
+        PostImageEvent(info->url.c_str(), info->index, context->statusCode, LOAD_READ_FAILED);
+    }
+    return -1;
+}
+
 void FreeDownloadInfo(void* data) { delete static_cast<SSpriteDownloadInfo*>(data); }
 
 void StartDownload(int index, const char* url, int frames, bool precise, bool transparent, bool smooth, bool fourth,
@@ -105,22 +125,28 @@ int Sprite_Add(const char* name, int frames, bool precise, bool transparent, boo
     return index;
 }
 
-// Local images are decoded here and reported at once through the event.
-int Sprite_Add_Async(const char* name, int frames, int xorig, int yorig, bool) {
+int Sprite_Add_Async(const char* name, int frames, int xorig, int yorig, bool prefetch) {
     if (name == nullptr) return -1;
     const int index = Sprite_AddNamed(nullptr);
+    frames = std::max(frames, 1);
     if (IsUrl(name)) {
-        StartDownload(index, name, frames, false, false, false, false, xorig, yorig);
+        auto* info = new SSpriteDownloadInfo{index, frames, xorig, yorig, prefetch ? 1 : 0, name};
+        LoadSave::HTTP_Get(name, AsyncDownloadDone, info, FreeDownloadInfo, g_httpConnectTimeout);
         return index;
     }
-    if (!IsDataText(name) && !IsLocalFile(name)) {
+    if (!IsLocalFile(name)) {
         PostImageEvent(name, -1, 0, LOAD_NOT_FOUND);
         GiveBack(index);
         return -1;
     }
-    const bool loaded = Sprite_Data(index)->LoadFromFile(name, frames, false, false, false, xorig, yorig, true);
-    Sprite_SetName(index, nullptr);
-    PostImageEvent(name, index, 200, loaded ? LOAD_OK : LOAD_DECODE_FAILED);
+    int size = 0;
+    void* bytes = LoadSave::SaveFileExists(name) ? LoadSave::ReadSaveFile(name, &size)
+                                                 : LoadSave::ReadBundleFile(name, &size);
+    if (!Sprite_LoadAsync(index, name, bytes, size, frames, xorig, yorig, prefetch)) {
+        PostImageEvent(name, -1, 0, LOAD_READ_FAILED);
+        GiveBack(index);
+        return -1;
+    }
     return index;
 }
 
@@ -163,7 +189,9 @@ bool Sprite_Assign(int destination, int source) {
 }
 
 bool Sprite_Remove(int index) {
-    if (!Sprite_Delete(index)) return false;
+    if (!Sprite_Exists(index)) return false;
+    Sprite_CancelLoads(index);
+    Sprite_Delete(index);
     Sprite_ForgetName(index);
     return true;
 }
