@@ -14,6 +14,8 @@
 #include "Files/Code/Code_Error.h"
 #include "Files/IO/LoadSave.h"
 #include "Files/Function/Function_Http.h"
+#include "Files/Code/Code_Array.h"
+#include "Files/Function/Function_Sprite_Prefetch.h"
 #include "Files/Function/Function_Sprite_Resource.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_PixelTransfer.h"
@@ -343,6 +345,42 @@ TEST_F(RuntimeSprites, AssignCopiesIntoAnEmptySlotAndKeepsItsName)
     EXPECT_EQ(Sprite_Data(slot)->width, 3);
     EXPECT_EQ(std::string(Sprite_Name(slot)), name);
     EXPECT_EQ(Sprite_Find(name.c_str()), slot);
+}
+
+TEST_F(RuntimeSprites, PrefetchFlushAndSpeed)
+{
+    SavePng("p.png", RedImage(4, 4), 4, 4);
+    const int bitmap = Add("p.png", 2);
+    const int swf = Sprite_AddEmpty();
+    Sprite_Data(swf)->type = SPRITE_TYPE_SWF;
+    const int skeleton = Sprite_AddEmpty();
+    Sprite_Data(skeleton)->type = SPRITE_TYPE_SKELETON;
+    auto list = [](double a, double b) {
+        RValue array{};
+        CreateArray(&array, 2, a, b);
+        return array;
+    };
+    const struct {
+        Builtin function;
+        std::vector<RValue> args;
+        double result;
+    } cases[] = {
+        {F_SpritePrefetch, {Num(bitmap)}, 0},
+        {F_SpriteFlush, {Num(bitmap)}, 0},
+        {F_SpritePrefetch, {Num(swf)}, -1},
+        {F_SpriteFlushMulti, {Num(bitmap)}, -1},
+        {F_SpritePrefetchMulti, {list(bitmap, bitmap)}, 0},
+        {F_SpritePrefetchMulti, {list(skeleton, bitmap)}, -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Exec(c.function, c.args).val, c.result);
+
+    Exec(F_SpriteSetSpeed, {Num(bitmap), Num(12.5), Num(7)});
+    EXPECT_EQ(Exec(F_SpriteGetSpeed, {Num(bitmap)}).val, 12.5);
+    EXPECT_EQ(Exec(F_SpriteGetSpeedType, {Num(bitmap)}).val, 7.0);
+    Sprite_Data(bitmap)->sequence = new CSequence();
+    Exec(F_SpriteSetSpeed, {Num(bitmap), Num(3), Num(1)});
+    EXPECT_EQ(Sprite_Data(bitmap)->sequence->m_playbackSpeed, 3.0f);
+    EXPECT_EQ(Exec(F_SpriteGetSpeedType, {Num(bitmap)}).val, 1.0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "Files/Function/Function_Resource.h"
 #include "Files/Function/Function_RoomInfo.h"
 #include "Files/Function/Function_Sprite_Mask.h"
+#include "Files/Function/Function_Sprite_Prefetch.h"
 #include "Files/Function/Function_Sprite_Resource.h"
 #include "Files/Function/Function_Tags.h"
 #include "Files/Function/Function_TextureGroup.h"
@@ -58,6 +59,13 @@ const BuiltinRow kResourceRows[] = {
     {"sprite_assign", F_SpriteAssign, 2, true},
     {"sprite_merge", F_SpriteMerge, 2, true},
     {"sprite_save", F_SpriteSave, 3, true},
+    {"sprite_prefetch", F_SpritePrefetch, 1, true},
+    {"sprite_prefetch_multi", F_SpritePrefetchMulti, 1, true},
+    {"sprite_flush", F_SpriteFlush, 1, true},
+    {"sprite_flush_multi", F_SpriteFlushMulti, 1, true},
+    {"sprite_set_speed", F_SpriteSetSpeed, 3, true},
+    {"sprite_get_speed_type", F_SpriteGetSpeedType, 1, true},
+    {"sprite_get_speed", F_SpriteGetSpeed, 1, true},
     {"texture_is_ready", F_TextureIsReady, 1, true},
     {"texture_prefetch", F_TexturePrefetch, 1, true},
     {"texture_flush", F_TextureFlush, 1, true},
