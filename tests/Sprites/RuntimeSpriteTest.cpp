@@ -15,7 +15,10 @@
 #include "Files/IO/LoadSave.h"
 #include "Files/Function/Function_Http.h"
 #include "Files/Code/Code_Array.h"
+#include "Files/Function/Function_Sprite_Info.h"
 #include "Files/Function/Function_Sprite_Prefetch.h"
+#include "Files/Graphics_API/Image_Resample.h"
+#include "Files/Instance/ZubObject.h"
 #include "Files/Function/Function_Sprite_Resource.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_PixelTransfer.h"
@@ -383,6 +386,42 @@ TEST_F(RuntimeSprites, PrefetchFlushAndSpeed)
     EXPECT_EQ(Exec(F_SpriteGetSpeedType, {Num(bitmap)}).val, 1.0);
 }
 
+// The numbers of an array value.
+std::vector<double> Numbers(const RValue& array)
+{
+    std::vector<double> out;
+    if (array.Kind() != VALUE_ARRAY) return out;
+    for (int i = 0; i < array.pArray->length; ++i) out.push_back(array.pArray->m_Array[i].val);
+    return out;
+}
+
+TEST_F(RuntimeSprites, InfoAndUVsOfAFramelessSprite)
+{
+    const int empty = Sprite_AddEmpty();
+    const std::vector<double> defaults = {0, 0, 1, 1, 0, 0, 1, 1};
+    RValue uvs = Exec(F_SpriteGetUVs, {Num(empty), Num(0)});
+    EXPECT_EQ(Numbers(uvs), defaults);
+    FREE_RValue(&uvs);
+    RValue texture = Exec(F_TextureGetUVs, {Num(-1)});
+    EXPECT_EQ(Numbers(texture), defaults);
+    FREE_RValue(&texture);
+
+    RValue info = Exec(F_SpriteGetInfo, {Num(empty)});
+    ASSERT_EQ(info.Kind(), VALUE_OBJECT);
+    EXPECT_EQ(info.pObj->FindValue("num_subimages")->val, 0.0);
+    const RValue* frames = info.pObj->FindValue("frames");
+    ASSERT_NE(frames, nullptr);
+    EXPECT_EQ(frames->Kind(), VALUE_REAL);
+    EXPECT_EQ(frames->val, 0.0);
+    EXPECT_EQ(info.pObj->FindValue("frame_speed")->val, 30.0);
+    FREE_RValue(&info);
+
+    for (int bad : {3, 0, -2})
+        EXPECT_EQ(ErrorOf(F_TextureGlobalScale, {Num(bad)}),
+                  "texture global scale needs to be a positive power of 2 integer (i.e. 1, 2, 4, 8....)");
+    EXPECT_EQ(g_TextureScale, 1);
+}
+
 }  // namespace
 
 namespace {
@@ -497,6 +536,28 @@ TEST_F(AsyncSprites, UndecodableBytesReportStatusMinusFive)
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["status"], "-5");
     EXPECT_EQ(events[0]["id"], std::to_string(index));
+}
+
+TEST_F(AsyncSprites, UVsAndInfoDescribeTheTrimmedFrames)
+{
+    std::vector<uint8_t> rgba(20 * 4 * 4, 0);
+    rgba[size_t((3 * 20 + 15) * 4 + 3)] = 255;
+    SavePng("two.png", rgba, 20, 4);
+    const int index = AddExt("two.png", 2);
+    ASSERT_EQ(Pump(1).size(), 1u);
+    RValue uvs = Exec(F_SpriteGetUVs, {Num(index), Num(3)});
+    const std::vector<double> expected = {double(15.0f * (1.0f / 20)), double(3.0f * 0.25f), double(16.0f * (1.0f / 20)),
+                                          1.0, 5, 3, 1.0 / 10, 1.0 / 4};
+    EXPECT_EQ(Numbers(uvs), expected);
+    FREE_RValue(&uvs);
+    RValue info = Exec(F_SpriteGetInfo, {Num(index)});
+    const RValue* frames = info.pObj->FindValue("frames");
+    ASSERT_EQ(frames->Kind(), VALUE_ARRAY);
+    ASSERT_EQ(frames->pArray->length, 2);
+    const ZubObjectBase* second = frames->pArray->m_Array[1].pObj;
+    EXPECT_EQ(second->FindValue("x_offset")->val, 5.0);
+    EXPECT_EQ(second->FindValue("original_width")->val, 10.0);
+    FREE_RValue(&info);
 }
 
 }  // namespace
