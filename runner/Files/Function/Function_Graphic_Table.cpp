@@ -8,6 +8,7 @@
 #include "Files/Function/Function_Draw.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Sprite.h"
+#include "Files/Function/Function_Sprite_Info.h"
 #include "Files/Function/Function_Surface.h"
 #include "Files/Function/Function_Sprite_Mask.h"
 #include "Files/Function/Function_Text.h"
@@ -160,8 +161,11 @@ const BuiltinRow kGraphicRows[] = {
     {"draw_vertex_texture", F_DrawVertexTexture, 4, false},
     {"draw_vertex_texture_color", F_DrawVertexTextureColour, 6, false},
     {"draw_vertex_texture_colour", F_DrawVertexTextureColour, 6, false},
+    {"sprite_get_uvs", F_SpriteGetUVs, 2, false},
     // Glyph caching.
     {"font_cache_glyph", F_FontCacheGlyph, 2, false},
+    {"sprite_get_texture", F_SpriteGetTexture, 2, false},
+    {"sprite_get_info", F_SpriteGetInfo, 1, false},
     {"sprite_get_convex_hull", F_SpriteGetConvexHull, -1, false},
     // Font textures, SDF and effects, texture size, preload and priority.
     {"font_get_texture", F_FontGetTexture, 1, false},
@@ -174,6 +178,8 @@ const BuiltinRow kGraphicRows[] = {
     {"texture_get_height", F_TextureGetHeight, 1, false},
     {"texture_preload", F_TexturePreload, 1, false},
     {"texture_set_priority", F_TextureSetPriority, 2, false},
+    {"texture_global_scale", F_TextureGlobalScale, 1, false},
+    {"texture_get_uvs", F_TextureGetUVs, 1, false},
     // Text state, measuring and drawing.
     {"draw_get_font", F_DrawGetFont, 0, false},
     {"draw_set_font", F_DrawSetFont, 1, false},

@@ -11,6 +11,8 @@
 #include "Files/Function/Function_Resource.h"
 #include "Files/Function/Function_RoomInfo.h"
 #include "Files/Function/Function_Sprite_Mask.h"
+#include "Files/Function/Function_Sprite_Prefetch.h"
+#include "Files/Function/Function_Sprite_Resource.h"
 #include "Files/Function/Function_Tags.h"
 #include "Files/Function/Function_TextureGroup.h"
 #include "Files/Function/Function_TimeLine.h"
@@ -26,6 +28,13 @@ void F_RoomSetBackgroundColour(RValue& result, CInstance*, CInstance*, int, RVal
 }
 
 const BuiltinRow kResourceRows[] = {
+    {"sprite_exists", F_SpriteExists, 1, true},
+    {"sprite_get_name", F_SpriteGetName, 1, true},
+    {"sprite_get_number", F_SpriteGetNumber, 1, true},
+    {"sprite_get_width", F_SpriteGetWidth, 1, true},
+    {"sprite_get_height", F_SpriteGetHeight, 1, true},
+    {"sprite_get_xoffset", F_SpriteGetXOffset, 1, true},
+    {"sprite_get_yoffset", F_SpriteGetYOffset, 1, true},
     {"sprite_get_bbox_mode", F_SpriteGetBboxMode, 1, true},
     {"sprite_get_bbox_left", F_SpriteGetBboxLeft, 1, true},
     {"sprite_get_bbox_right", F_SpriteGetBboxRight, 1, true},
@@ -39,6 +48,24 @@ const BuiltinRow kResourceRows[] = {
     {"sprite_set_offset", F_SpriteSetOffset, 3, true},
     {"sprite_set_bbox_mode", F_SpriteSetBboxMode, 2, true},
     {"sprite_set_bbox", F_SpriteSetBbox, 5, true},
+    {"sprite_add", F_SpriteAdd, 6, true},
+    {"sprite_add_ext", F_SpriteAddExt, 5, true},
+    {"sprite_create_from_surface", F_SpriteCreateFromSurface, 9, true},
+    {"sprite_add_from_surface", F_SpriteAddFromSurface, 8, true},
+    {"sprite_replace", F_SpriteReplace, 7, true},
+    {"sprite_save_strip", F_SpriteSaveStrip, 2, true},
+    {"sprite_delete", F_SpriteDelete, 1, true},
+    {"sprite_duplicate", F_SpriteDuplicate, 1, true},
+    {"sprite_assign", F_SpriteAssign, 2, true},
+    {"sprite_merge", F_SpriteMerge, 2, true},
+    {"sprite_save", F_SpriteSave, 3, true},
+    {"sprite_prefetch", F_SpritePrefetch, 1, true},
+    {"sprite_prefetch_multi", F_SpritePrefetchMulti, 1, true},
+    {"sprite_flush", F_SpriteFlush, 1, true},
+    {"sprite_flush_multi", F_SpriteFlushMulti, 1, true},
+    {"sprite_set_speed", F_SpriteSetSpeed, 3, true},
+    {"sprite_get_speed_type", F_SpriteGetSpeedType, 1, true},
+    {"sprite_get_speed", F_SpriteGetSpeed, 1, true},
     {"texture_is_ready", F_TextureIsReady, 1, true},
     {"texture_prefetch", F_TexturePrefetch, 1, true},
     {"texture_flush", F_TextureFlush, 1, true},

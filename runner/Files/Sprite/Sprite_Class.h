@@ -170,6 +170,26 @@ struct CSprite {
     void InitTexture(bool compressed, bool streamed);
     // One owned page entry per bitmap, showing its whole texture.
     void InitLocalTPE();
+    // Run-time filling from images. Each answers whether the sprite was
+    // filled; a failure leaves it untouched.
+    // A "data:" text (base64 after the first comma) or a file of the save
+    // area, else of the bundle.
+    bool LoadFromFile(const char* name, int frames, bool precise, bool transparent, bool smooth, int xorig, int yorig,
+                      bool keepAlpha);
+    // Encoded PNG, JPEG or GIF bytes, told apart by their first bytes.
+    bool LoadFromBuffer(const uint8_t* bytes, int length, int frames, bool precise, bool transparent, bool smooth,
+                        int xorig, int yorig, bool keepAlpha);
+    // RGBA8 pixels cut into a strip of frames left to right.
+    bool LoadFromData(const uint8_t* rgba, int w, int h, int frames, bool precise, bool transparent, bool smooth,
+                      int xorig, int yorig, bool keepAlpha);
+    // One frame from a 32-bit image (surfaces, grabs).
+    bool CreateFromBitmap(IBitmap* image, bool precise, bool transparent, bool smooth, bool preload, int xorig,
+                          int yorig, bool keepAlpha);
+    // Appends a frame, stretched to the sprite's size.
+    bool AddFromBitmap(IBitmap* image, bool transparent, bool smooth, bool keepAlpha);
+    // Appends the source's frames (sprite_merge); raises for a destination
+    // from the game data file.
+    void AddFromSprite(const CSprite* source);
     // Frees the own textures, leaving -1 in their places.
     void FreeTexture();
     // The frame's page entry address, its own texture id, or -1 (SWF and

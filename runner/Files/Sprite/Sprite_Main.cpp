@@ -131,3 +131,28 @@ int CountSprites() {
     for (int index = 0; index < g_NumberOfSprites; ++index) count += Sprite_Exists(index) ? 1 : 0;
     return count;
 }
+
+void Sprite_SetName(int index, const char* name) {
+    CSprite* sprite = Sprite_Data(index);
+    if (sprite == nullptr) return;
+    if (SpriteNames().size() <= static_cast<size_t>(index)) SpriteNames().resize(static_cast<size_t>(index) + 1);
+    std::unique_ptr<char[]>& slot = SpriteNames()[static_cast<size_t>(index)];
+    const std::string own = name != nullptr   ? std::string(name)
+                            : slot != nullptr ? std::string(slot.get())
+                                              : "__newsprite" + std::to_string(index);
+    if (slot == nullptr || own != slot.get()) {
+        if (slot != nullptr) Lookup()->DeleteCheckKey(slot.get());
+        slot = CopyText(own.c_str());
+        Lookup()->Insert(slot.get(), index);
+    }
+    sprite->index = index;
+    sprite->name = slot.get();
+}
+
+void Sprite_ForgetName(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= SpriteNames().size()) return;
+    std::unique_ptr<char[]>& slot = SpriteNames()[static_cast<size_t>(index)];
+    if (slot == nullptr) return;
+    Lookup()->DeleteCheckKey(slot.get());
+    slot.reset();
+}

@@ -22,3 +22,8 @@ const char* Sprite_Name(int index);
 void Sprite_List(std::vector<int>& out);
 // Number of non-empty slots.
 int CountSprites();
+// Names a run-time slot, indexes the name and sets the sprite's index and
+// name. Null keeps the slot's name, or gives "__newsprite<index>".
+void Sprite_SetName(int index, const char* name);
+// Drops a slot's name from the index and frees it.
+void Sprite_ForgetName(int index);
