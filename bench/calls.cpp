@@ -1,7 +1,8 @@
 // A built-in call through ZubKez_CallLegacyFunction and through the
 // game-script layer, against a direct C++ call of the same built-in and
-// against Lua 5.4 calling a C function. Every benchmark makes kLoop calls per
-// iteration, so times compare directly.
+// against Lua 5.4 calling a C function; a script calling a script with two
+// arguments against a Lua function calling a Lua function. Every benchmark
+// makes kLoop calls per iteration, so times compare directly.
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
@@ -33,6 +34,12 @@ const char kLuaCode[] = R"lua(
 function call_add(n)
   local sum = 0.0
   for i = 1, n do sum = add(sum, 1.0) end
+  return sum
+end
+local function add2(a, b) return a + b end
+function call_add2(n)
+  local sum = 0.0
+  for i = 1, n do sum = add2(sum, 1.0) end
   return sum
 end
 )lua";
@@ -72,6 +79,16 @@ KEZ_FN(bench_add);
 KEZ_SCRIPT(scr_bench_calls, n) {
     var sum = 0;
     for (int i = 0; i < kLoop; ++i) sum = bench_add(sum, n);
+    return sum;
+}
+
+KEZ_DECL_SCRIPT(scr_bench_add2);
+
+KEZ_SCRIPT(scr_bench_add2, a, b) { return a + b; }
+
+KEZ_SCRIPT(scr_bench_script_calls, n) {
+    var sum = 0;
+    for (int i = 0; i < kLoop; ++i) sum = scr_bench_add2(sum, n);
     return sum;
 }
 
@@ -122,6 +139,30 @@ void BM_KezLayerCall(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLoop);
 }
 BENCHMARK(BM_KezLayerCall);
+
+void BM_KezScriptCallsScript(benchmark::State& state) {
+    BenchAddIndex();
+    ZubRValue one(1.0), result;
+    ZubRValue* args[1] = {&one};
+    for (auto _ : state) {
+        kez_Script_scr_bench_script_calls(nullptr, nullptr, result, 1, args);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations() * kLoop);
+}
+BENCHMARK(BM_KezScriptCallsScript);
+
+void BM_LuaCallsLua(benchmark::State& state) {
+    lua_State* L = Lua();
+    for (auto _ : state) {
+        lua_getglobal(L, "call_add2");
+        lua_pushinteger(L, kLoop);
+        lua_call(L, 1, 1);
+        lua_pop(L, 1);
+    }
+    state.SetItemsProcessed(state.iterations() * kLoop);
+}
+BENCHMARK(BM_LuaCallsLua);
 
 void BM_LuaCallsC(benchmark::State& state) {
     lua_State* L = Lua();

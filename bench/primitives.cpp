@@ -1,7 +1,9 @@
 // Filled rectangles and circles per second through the shape routines on
 // llvmpipe, against SDL2's SDL_RenderFillRect and SDL_RenderGeometry on an
 // offscreen window (its OpenGL renderer when it has one, else software).
-// Each iteration draws one frame of shapes and waits for the pixels.
+// Each iteration draws one frame of shapes and waits for the pixels. The
+// built-in rows call draw_rectangle and draw_circle as scripts do, with
+// their arguments converted from script values.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Files/Function/Function_Draw.h"
 #include "Files/Graphics/Graphics_Device.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics_API/CommonOpenGL/Graphics_FunctionsM.h"
@@ -183,6 +186,48 @@ void BM_SdlRenderGeometryCircles(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCircles);
 }
 BENCHMARK(BM_SdlRenderGeometryCircles)->Unit(benchmark::kMillisecond);
+
+RValue Number(double value)
+{
+    RValue v{};
+    v.kind = VALUE_REAL;
+    v.val = value;
+    return v;
+}
+
+void BM_BuiltinDrawRectangle(benchmark::State& state)
+{
+    Engine();
+    RValue result{};
+    for (auto _ : state) {
+        for (int i = 0; i < kRects; ++i) {
+            float x, y;
+            Place(i, x, y);
+            RValue args[5] = {Number(x), Number(y), Number(x + 8), Number(y + 8), Number(0)};
+            F_DrawRectangle(result, nullptr, nullptr, 5, args);
+        }
+        FinishEngineFrame();
+    }
+    state.SetItemsProcessed(state.iterations() * kRects);
+}
+BENCHMARK(BM_BuiltinDrawRectangle)->Unit(benchmark::kMillisecond);
+
+void BM_BuiltinDrawCircle(benchmark::State& state)
+{
+    Engine();
+    RValue result{};
+    for (auto _ : state) {
+        for (int i = 0; i < kCircles; ++i) {
+            float x, y;
+            Place(i, x, y);
+            RValue args[4] = {Number(x + kRadius), Number(y + kRadius), Number(kRadius), Number(0)};
+            F_DrawCircle(result, nullptr, nullptr, 4, args);
+        }
+        FinishEngineFrame();
+    }
+    state.SetItemsProcessed(state.iterations() * kCircles);
+}
+BENCHMARK(BM_BuiltinDrawCircle)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

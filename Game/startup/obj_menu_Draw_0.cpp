@@ -1,4 +1,4 @@
 // The start-up controller draws nothing, whatever its sprite.
-#include "Files/Code/Kez.h"
+#include "Game.h"
 
 KEZ_EVENT(obj_menu, Draw, 0) {}

@@ -25,7 +25,7 @@ void tagIConsole::OutputV(const char*, va_list) {}
 
 void TConsole::OutputV(const char* fmt, va_list args) {
     if (fmt == nullptr) return;
-    if (!g_fInhibitDefaultOutput) {
+    if (!g_fInhibitDefaultOutput && (!m_debug || g_fVerboseOutput)) {
         va_list whole;
         va_copy(whole, args);
         vfprintf(stdout, fmt, whole);

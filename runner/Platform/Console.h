@@ -10,7 +10,8 @@ struct tagIConsole {
     virtual void OutputV(const char* fmt, va_list args);
 };
 
-// Prints the whole text to standard output, then hands it (cut to 4096
+// Prints the whole text to standard output (the debug console only while
+// g_fVerboseOutput is set), then hands it (cut to 4096
 // bytes) to the output hook, the system log and the console's output file:
 // the -debugoutput file for the debug console, the -output file otherwise.
 struct TConsole : tagIConsole {

@@ -14,6 +14,7 @@
 #include "Files/Code/Code_String.h"
 #include "Files/Function/Zarn_Functions.h"
 #include "Files/Run/Run_Global.h"
+#include "Files/Function/Function_Room_Game.h"
 #include "Files/Run/Run_Main.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_Standins.h"
@@ -26,6 +27,7 @@
 #include "Platform/Platform_StartupStates.h"
 #include "Platform/Platform_View.h"
 #include "Platform/Platform_Window.h"
+#include "Platform/Timing.h"
 
 int g_argc = 0;
 char** g_argv = nullptr;
@@ -44,6 +46,8 @@ constexpr int kIdleWaitMs = 16;
 // The view's frame until the game's header sizes the window.
 constexpr int kInitialFrameWidth = 1024;
 constexpr int kInitialFrameHeight = 768;
+// How far the stepped clock moves per start-up tick (the splash states).
+constexpr int64_t kStartupTickMicros = 100000;
 
 bool s_desktopWindowCreated = false;
 
@@ -123,23 +127,26 @@ void HandleEvent(Mac_RunnerAppDelegate& delegate, const SDL_Event& event, bool& 
         Input_HandleEvent(event);
 }
 
-// Waits for events while no game runs, else takes only those pending.
+// Waits for events while no game runs, the splash pause lasts or the window
+// is minimised, else takes only those pending.
 void PumpEvents(Mac_RunnerAppDelegate& delegate, bool& minimised) {
     SDL_Event event;
-    const bool idle = delegate.engineState() < SHELL_START_ENGINE;
+    const int state = delegate.engineState();
+    const bool idle = minimised || state < SHELL_START_ENGINE || state == SHELL_SPLASH_PAUSE;
     if (!(idle ? SDL_WaitEventTimeout(&event, kIdleWaitMs) : SDL_PollEvent(&event))) return;
     do HandleEvent(delegate, event, minimised);
     while (SDL_PollEvent(&event));
 }
 
-// The engine's entry points for the states.
-class EngineEntries final : public ShellEngine {
-public:
-    void Startup() override { Mac_Startup(); }
-    void SecondPass() override { BeginToEnd(); }
-    void Process() override { Mac_Process(); }
-    void End() override { Mac_End(); }
-};
+void ReportWindow(int width, int height) {
+    if (g_pSDLWindow == nullptr)
+        rel_csol.Output("Window: none, drawing offscreen at %dx%d\n", width, height);
+    else if (g_WindowWidth != width || g_WindowHeight != height)
+        rel_csol.Output("Window: %dx%d (the game's %dx%d, scaled to fit the screen)\n", g_WindowWidth, g_WindowHeight,
+                        width, height);
+    else
+        rel_csol.Output("Window: %dx%d\n", width, height);
+}
 
 // Reads the process arguments before anything else needs them.
 void ProcessProcessArguments() {
@@ -152,11 +159,14 @@ void ProcessProcessArguments() {
 }  // namespace
 
 void Mac_Startup() {
-    dbg_csol.Output("\n%s\n*     Zarn Games Mac Runner V0.1      *\n%s\t \n", kAsteriskRow, kAsteriskRow);
+    dbg_csol.Output("\n%s\n*    Zarn Games Linux Runner V0.1     *\n%s\t \n", kAsteriskRow, kAsteriskRow);
     Mac_ReadCommandLine();
     if (!Init()) return;
     BeginToEnd();
-    if (g_fGameLoaded && !s_desktopWindowCreated) CreateDesktopWindow(g_InitialScreenSizeX, g_InitialScreenSizeY);
+    if (!g_fGameLoaded) return;
+    rel_csol.Output("Game: %s\n", g_pGameDisplayName);
+    rel_csol.Output("Save folder: %s\n", GetSavePrePend());
+    if (!s_desktopWindowCreated) CreateDesktopWindow(g_InitialScreenSizeX, g_InitialScreenSizeY);
 }
 
 void Mac_ReadCommandLine() {
@@ -188,8 +198,13 @@ void ProcessMessages() {}
 void CreateDesktopWindow(int width, int height) {
     s_desktopWindowCreated = true;
     SetWindowSize(width, height);
-    g_WindowWidth = wind_regionwidth = width;
-    g_WindowHeight = wind_regionheight = height;
+    wind_regionwidth = width;
+    wind_regionheight = height;
+    // The window keeps the size it got: shrunk to fit the screen if needed.
+    g_WindowWidth = width;
+    g_WindowHeight = height;
+    if (g_pSDLWindow != nullptr) SDL_GetWindowSize(g_pSDLWindow, &g_WindowWidth, &g_WindowHeight);
+    ReportWindow(width, height);
     DisplayMainWindow();
     int x = 0;
     int y = 0;
@@ -303,30 +318,74 @@ int RestartRunner() {
     return 1;
 }
 
-int RunnerMain(int argc, char** argv) {
+void EngineEntries::Startup() { Mac_Startup(); }
+void EngineEntries::SecondPass() { BeginToEnd(); }
+void EngineEntries::Process() { Mac_Process(); }
+void EngineEntries::End() { Mac_End(); }
+
+void RunnerPrepareProcess(int argc, char** argv) {
     g_argc = argc;
     g_argv = argv;
     // A pipe or socket whose reader went away answers EPIPE instead of
     // ending the game.
     signal(SIGPIPE, SIG_IGN);
+    // The user sees what matters; the detail prints with -verbose.
+    g_fVerboseOutput = false;
     MemoryManager::Init();
     ProcessProcessArguments();
+    rel_csol.Output("Molvane runner %d.%d.%d.%d (Linux)\n", MOLVANE_VERSION_MAJOR, MOLVANE_VERSION_MINOR,
+                    MOLVANE_VERSION_RELEASE, MOLVANE_VERSION_BUILD);
     SDL_InitSubSystem(SDL_INIT_EVENTS);
-    ZubGLView glView;
-    g_pGLView = &glView;
-    glView.initWithFrame(kInitialFrameWidth, kInitialFrameHeight, false);
+}
+
+RunnerShell::RunnerShell(ShellClock& clock) : m_view(m_glView), m_delegate(m_view, m_engine, clock) {
+    g_pGLView = &m_glView;
+    m_glView.initWithFrame(kInitialFrameWidth, kInitialFrameHeight, false);
     dbg_csol.Output("Data path = <%s>\n", GetSavePrePend());
     PropagateGameName(nullptr);
-    DesktopView view(glView);
-    EngineEntries engine;
-    SteadyShellClock clock;
-    Mac_RunnerAppDelegate delegate(view, engine, clock);
-    delegate.startGame();
+    m_delegate.startGame();
     SetupDisplayLink();
-    if (delegate.engineState() == SHELL_DOWNLOAD_SETTINGS && g_fHeadless) {
+}
+
+RunnerShell::~RunnerShell() {
+    if (g_pGLView == &m_glView) g_pGLView = nullptr;
+}
+
+double SteppedShellClock::Now() { return static_cast<double>(Timing_Time()) / 1000000.0; }
+
+void RunSteppedEventLoop(RunnerShell& shell) {
+    while (shell.delegate().engineState() != SHELL_ENDED) {
+        const bool running = shell.delegate().engineState() == SHELL_RUNNING;
+        const double fps = g_GameTimer.GetFPS();
+        Timing_AdvanceSteppedClock(running ? static_cast<int64_t>(1000000.0 / (fps > 0.0 ? fps : 60.0))
+                                           : kStartupTickMicros);
+        shell.Tick();
+    }
+}
+
+int RunnerMain(int argc, char** argv) {
+    if (UsageRequested(argc, argv)) {
+        PrintUsage(stdout, "runner");
+        return 0;
+    }
+    for (const std::string& name : UnknownSwitches(argc, argv))
+        fprintf(stderr, "runner: unknown switch %s (ignored; runner --help lists the switches)\n", name.c_str());
+    RunnerPrepareProcess(argc, argv);
+    // A recording played headless runs on the stepped clock: as fast as the
+    // machine goes, the same way every time.
+    const bool stepped = g_fHeadless && g_IO_Playback;
+    if (stepped) Timing_UseSteppedClock(0);
+    SteadyShellClock steadyClock;
+    SteppedShellClock steppedClock;
+    RunnerShell shell(stepped ? static_cast<ShellClock&>(steppedClock) : steadyClock);
+    if (shell.delegate().engineState() == SHELL_DOWNLOAD_SETTINGS && g_fHeadless) {
         fprintf(stderr, "runner: no game data file found; usage: runner -game <file.ios> [-headless]\n");
         return 1;
     }
-    RunEventLoop(delegate);
-    return g_ReStart ? RestartRunner() : 0;
+    if (stepped)
+        RunSteppedEventLoop(shell);
+    else
+        RunEventLoop(shell.delegate());
+    if (g_fGameRefused) return 1;
+    return g_ReStart ? RestartRunner() : g_ReturnCode;
 }

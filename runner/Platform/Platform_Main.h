@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "Platform/Platform_StartupStates.h"
-
-class ZubGLView;
+#include "Platform/Platform_View.h"
 
 // The process arguments as main received them.
 extern int g_argc;
@@ -81,6 +80,51 @@ private:
 void RunEventLoopTick(Mac_RunnerAppDelegate& delegate, bool& minimised);
 // Pumps the window's events and steps the delegate until its state is 13.
 void RunEventLoop(Mac_RunnerAppDelegate& delegate);
+// The engine's entry points for the states.
+class EngineEntries final : public ShellEngine {
+public:
+    void Startup() override;
+    void SecondPass() override;
+    void Process() override;
+    void End() override;
+};
+
+// Everything before the shell exists: the memory manager, the process
+// arguments, the event subsystem.
+void RunnerPrepareProcess(int argc, char** argv);
+
+// One run of the application on a clock of the caller's: the GL view, the
+// engine entries and the start-up state machine, started on the game file
+// the command line names.
+class RunnerShell {
+public:
+    explicit RunnerShell(ShellClock& clock);
+    ~RunnerShell();
+    RunnerShell(const RunnerShell&) = delete;
+    RunnerShell& operator=(const RunnerShell&) = delete;
+
+    Mac_RunnerAppDelegate& delegate() { return m_delegate; }
+    // One tick of the event loop.
+    void Tick() { RunEventLoopTick(m_delegate, m_minimised); }
+
+private:
+    ZubGLView m_glView;
+    DesktopView m_view;
+    EngineEntries m_engine;
+    Mac_RunnerAppDelegate m_delegate;
+    bool m_minimised = false;
+};
+
+// Seconds of the engine's clock (the stepped clock when it is on).
+class SteppedShellClock final : public ShellClock {
+public:
+    double Now() override;
+};
+
+// Ticks the shell until it ends, moving the stepped clock one frame period
+// (the game timer's rate) per running tick.
+void RunSteppedEventLoop(RunnerShell& shell);
+
 // The whole application; answers the process's exit status. Re-executes
 // the program when the engine asked to restart with another command line.
 int RunnerMain(int argc, char** argv);

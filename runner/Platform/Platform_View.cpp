@@ -5,7 +5,9 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <vector>
 
 #include "Files/Function/Zarn_Functions.h"
@@ -214,7 +216,7 @@ void ZubGLView::StoreDrawableSize()
 void ZubGLView::setRenderSize(ViewSize size)
 {
     if (!m_context) {
-        dbg_csol.Output("Nil context detected ");
+        dbg_csol.Output("Nil context detected \n");
         return;
     }
     if (size == m_renderSize) return;
@@ -231,7 +233,7 @@ void ZubGLView::setRenderSize(ViewSize size)
     const ViewSize screen = MainScreenSize(m_frame);
     g_DisplayWidth = screen.width;
     g_DisplayHeight = screen.height;
-    dbg_csol.Output("!!!!########  rendersize=(%f,%f) - displayWidthHeight(%d,%d)", double(target.width),
+    dbg_csol.Output("!!!!########  rendersize=(%f,%f) - displayWidthHeight(%d,%d)\n", double(target.width),
                     double(target.height), g_DeviceWidth, g_DeviceHeight);
     m_primaryRenderTarget = std::make_unique<GLRenderTarget>(float(target.width), float(target.height));
 }
@@ -372,6 +374,17 @@ void SetupDisplayLink()
     s_displayLink = {Clock::now(), g_CurrVSync, CountingRate()};
 }
 
+namespace {
+
+// Microseconds from now until the display link counts blank number target.
+int64_t MicrosToBlank(int target)
+{
+    const double fromAnchor = double(target - s_displayLink.anchorCount) * 1e6 / double(s_displayLink.rate);
+    return int64_t(std::ceil(fromAnchor)) - MicrosSince(s_displayLink.anchor);
+}
+
+}  // namespace
+
 void DisplayLink_Update()
 {
     const float rate = CountingRate();
@@ -392,7 +405,10 @@ int WaitForVBlank(int interval)
         const int64_t left = CleanUpStructs(budget);
         if (left > 0) Timing_Sleep(left, false);
     }
-    while (g_CurrVSync < target && MicrosSince(start) < kVBlankTimeoutMicros) DisplayLink_Update();
+    while (g_CurrVSync < target && MicrosSince(start) < kVBlankTimeoutMicros) {
+        Timing_Sleep(std::max<int64_t>(MicrosToBlank(target), 1), true);
+        DisplayLink_Update();
+    }
     g_LastVSync = g_CurrVSync;
     return g_LastVSync;
 }

@@ -260,7 +260,7 @@ void windowWillEnterFullScreen()
 {
     const SDL_Rect screen = ScreenFrame();
     if (g_pGLView != nullptr) g_pGLView->setFrameSize({screen.w, screen.h});
-    dbg_csol.Output("window will enter setting glView frame to width %d height %d", screen.w, screen.h);
+    dbg_csol.Output("window will enter setting glView frame to width %d height %d\n", screen.w, screen.h);
     g_TransitioningToFullScreen = true;
     ApplyCursorState();
     const SDL_Rect frame = WindowFrame();
@@ -317,7 +317,7 @@ void setContentSize()
     SDL_GetWindowMinimumSize(g_pSDLWindow, &minWidth, &minHeight);
     const WindowSize size = FitContentSize(float(g_InitialScreenSizeX), float(g_InitialScreenSizeY),
                                            float(visible.w), float(visible.h - minHeight));
-    printf("Setting content size to %f %f\n", double(size.width), double(size.height));
+    dbg_csol.Output("Setting content size to %f %f\n", double(size.width), double(size.height));
     SDL_SetWindowSize(g_pSDLWindow, int(size.width), int(size.height));
     const SDL_Rect frame = WindowFrame();
     if (g_pGLView != nullptr && !InSystemFullScreen()) g_pGLView->setFrameSize({frame.w, frame.h});
@@ -333,7 +333,7 @@ void updateRoomSize()
         dbg_csol.Output("updateRoomSize setting new style glView frame to width %d height %d", screen.w, screen.h);
         if (g_pGLView != nullptr) g_pGLView->setFrameSize({screen.w, screen.h});
     } else {
-        dbg_csol.Output("Not updating glView as not fullscreen (1)");
+        dbg_csol.Output("Not updating glView as not fullscreen (1)\n");
     }
     if (g_pGLView != nullptr) g_pGLView->setRenderSize(gameSize);
 }
@@ -364,10 +364,13 @@ void SetWindowSize(int width, int height)
         int contentWidth = 0, contentHeight = 0;
         SDL_GetWindowSize(g_pSDLWindow, &contentWidth, &contentHeight);
         StoreWindowSize(contentWidth, contentHeight);
+    } else {
+        // Offscreen there is no window to report its new size: the view takes it.
+        mainWindowResized(width, height);
     }
     if (InSystemFullScreen()) {
         g_NeedsResizeAfterFullScreen = true;
-        dbg_csol.Output("Setting needs resize flag in setwindowsize");
+        dbg_csol.Output("Setting needs resize flag in setwindowsize\n");
     }
 }
 
@@ -377,12 +380,19 @@ void SetWindowPosition(int x, int y)
     SDL_SetWindowPosition(g_pSDLWindow, x, y);
 }
 
+WindowPosition CentredPosition(int areaX, int areaY, int areaWidth, int areaHeight, int width, int height)
+{
+    return {areaX + (areaWidth - width) / 2, areaY + (areaHeight - height) / 2};
+}
+
 void Window_Center()
 {
     if (wind_fullscreen || g_pSDLWindow == nullptr) return;
-    const SDL_Rect screen = ScreenFrame();
-    SDL_SetWindowPosition(g_pSDLWindow, int((float(screen.w) - float(g_WindowWidth)) * 0.5f),
-                          int((float(screen.h) - float(g_WindowHeight)) * 0.5f));
+    SDL_Rect usable{0, 0, 0, 0};
+    SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(g_pSDLWindow), 0), &usable);
+    const SDL_Rect frame = WindowFrame();
+    const WindowPosition at = CentredPosition(usable.x, usable.y, usable.w, usable.h, frame.w, frame.h);
+    SDL_SetWindowPosition(g_pSDLWindow, at.x, at.y);
 }
 
 int GetWindowX() { return WindowFrame().x; }

@@ -49,6 +49,12 @@ struct WindowSize {
 };
 // The game's size shrunk, keeping its aspect ratio, to fit the visible area.
 WindowSize FitContentSize(float width, float height, float visibleWidth, float visibleHeight);
+struct WindowPosition {
+    int x;
+    int y;
+};
+// Where a window of the size sits centred in the area.
+WindowPosition CentredPosition(int areaX, int areaY, int areaWidth, int areaHeight, int width, int height);
 void setContentSize();
 void updateRoomSize();
 // The window's content area is now this size (points).

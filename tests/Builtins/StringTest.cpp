@@ -115,6 +115,17 @@ TEST_F(StringBuiltins, CharactersAtPositions) {
     EXPECT_EQ(Real(F_StringByteAt, {S(""), N(1)}), 0);
 }
 
+TEST_F(StringBuiltins, BytePositionsKeepTheirFullWidth) {
+    // Low 32 bits of these are 0, 1 and 2: each must stay past the end.
+    for (double position : {2147483648.0, 4294967297.0, 4294967298.0, 1e300})
+        EXPECT_EQ(Real(F_StringByteAt, {S("abc"), N(position)}), 'c') << position;
+    EXPECT_EQ(Real(F_StringByteAt, {S("abc"), N(-4294967295.0)}), 'a');
+    for (double position : {4294967298.0, -4294967294.0})
+        EXPECT_EQ(ErrorOf([&] { Call(F_StringSetByteAt, {S("abc"), N(position), N(65)}); }),
+                  "string_set_byte_at : index beyond end of string")
+            << position;
+}
+
 TEST_F(StringBuiltins, Copy) {
     EXPECT_EQ(Text(F_StringCopy, {S("a\xE2\x82\xAC" "cd"), N(2), N(2)}), "\xE2\x82\xAC" "c");
     EXPECT_EQ(Text(F_StringCopy, {S("abc"), N(-5), N(2)}), "ab");

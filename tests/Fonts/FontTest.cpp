@@ -81,6 +81,11 @@ TEST_F(FontChunkTest, WidthAddsSpacingAndKerningTruncatingAfterEachCharacter)
     font->scaleX = 1.25f;  // 12.5 -> 12, + 2, + 3.75 -> 17 (not 18)
     EXPECT_EQ(font->TextWidth(Text("AB").data(), 2.0f), 17);
     EXPECT_FLOAT_EQ(font->TextWidthN(Text("AB").data(), 2, 2.0f), 18.25f);
+    // Exactly two code points, no terminator: nothing past them is read, and
+    // the first two of a longer text measure the same.
+    const std::vector<uint32_t> exact = {'A', 'B'};
+    EXPECT_FLOAT_EQ(font->TextWidthN(exact.data(), 2, 2.0f), 18.25f);
+    EXPECT_FLOAT_EQ(font->TextWidthN(Text("ABA").data(), 2, 2.0f), 18.25f);
     EXPECT_EQ(font->TextHeight(Text("").data()), 11);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Files/Run/Run_Main.h"
 #include "Files/Run/Run_Wad.h"
 #include "Files/Runner/Runner_Form.h"
@@ -85,6 +87,37 @@ TEST(Header, Version12HasClassificationsButNoSteamIdOrDebuggerPort) {
     EXPECT_FALSE(info.hasSpeed);
     ASSERT_TRUE(Read(Write(Sample(9)), info));
     EXPECT_EQ(info.classifications, ~0ull);
+}
+
+TEST(Header, SizesAndSpeedsOutOfRangeAreRefused) {
+    struct Case {
+        const char* what;
+        uint32_t width, height;
+        float speed;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"largest window", 16384, 16384, 60.0f, true},
+        {"smallest window, slowest speed", 1, 1, 1.0f, true},
+        {"fastest speed", 640, 480, 1000.0f, true},
+        {"huge width", 100000000, 480, 60.0f, false},
+        {"huge height", 640, 100000000, 60.0f, false},
+        {"zero width", 0, 480, 60.0f, false},
+        {"width with the sign bit", 0x80000000u, 480, 60.0f, false},
+        {"denormal speed", 640, 480, 1e-40f, false},
+        {"zero speed", 640, 480, 0.0f, false},
+        {"negative speed", 640, 480, -60.0f, false},
+        {"infinite speed", 640, 480, std::numeric_limits<float>::infinity(), false},
+        {"speed not a number", 640, 480, std::numeric_limits<float>::quiet_NaN(), false},
+    };
+    for (const Case& c : cases) {
+        IosHeader header = Sample(14);
+        header.width = c.width;
+        header.height = c.height;
+        header.gameSpeed = c.speed;
+        ZubHeaderInfo info;
+        EXPECT_EQ(Read(Write(header), info), c.ok) << c.what;
+    }
 }
 
 TEST(Header, Version5IsRefusedBeforeAnythingElseIsRead) {

@@ -173,6 +173,8 @@ uint32_t FirstField(const std::vector<uint8_t>& bytes, uint32_t table) {
 std::vector<Corrupt> CorruptFiles() {
     const uint32_t beyond = 0x7FFFFF00;
     return {
+        {"empty file", true, [] { return std::vector<uint8_t>{}; }},
+        {"file without a header chunk", true, [] { return IosWriter().Finish(); }},
         {"header room count past the header", true,
          [] {
              IosWriter writer;
@@ -195,6 +197,8 @@ std::vector<Corrupt> CorruptFiles() {
                  iosbuild::PokeU32(bytes, layout.code[0] + 4, 0x08000000);
              });
          }},
+        {"global variable count past the table", true,
+         [] { return Referencing(15, true, [](auto& bytes, auto&, uint32_t table) { iosbuild::PokeU32(bytes, table, 0x7149F2CA); }); }},
         {"old variable chain hopping past the file", true,
          [] {
              return Referencing(14, true, [](auto& bytes, const auto& layout, uint32_t) {

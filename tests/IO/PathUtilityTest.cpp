@@ -84,8 +84,10 @@ TEST_F(FolderTest, TemporaryFolderIsWhitelistedUntilDestroyed) {
     g_pGameProjectName = previous;
     ASSERT_NE(File_TempDir(), nullptr);
     const std::string temp = File_TempDir();
-    EXPECT_TRUE(temp.starts_with("/tmp/Proj."));
-    EXPECT_EQ(temp.size(), strlen("/tmp/Proj.XXXXXX/"));
+    const std::string base = getenv("TMPDIR") != nullptr ? std::string(getenv("TMPDIR")) + "/" : "/tmp/";
+    const std::string prefix = base + "Proj." + std::to_string(getpid()) + ".";
+    EXPECT_TRUE(temp.starts_with(prefix)) << temp;
+    EXPECT_EQ(temp.size(), prefix.size() + strlen("XXXXXX/"));
     struct stat info{};
     ASSERT_EQ(stat(temp.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);

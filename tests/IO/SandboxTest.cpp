@@ -1,3 +1,4 @@
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -115,6 +116,53 @@ TEST_F(SandboxFixture, TemporaryLocationMustStayInsideSaveOrTemp) {
     EXPECT_FALSE(LoadSave::IsInsideSaveOrTempFolder((m_save + "escape/sub").c_str()));
     EXPECT_FALSE(LoadSave::IsInsideSaveOrTempFolder(""));
     DestroyTempDir();
+}
+
+// A process id that has ended: a child that exited and was reaped.
+pid_t EndedProcess() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(TempFolderTest, FollowsTmpdirAndRemovesOnlyFoldersOfEndedRuns) {
+    const std::filesystem::path base =
+        std::filesystem::temp_directory_path() / ("tmpdir_test_" + std::to_string(getpid()));
+    std::filesystem::create_directories(base);
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string running = std::to_string(getpid());
+    for (const std::string& name : {"Game." + ended + ".abcdef", "Game." + running + ".ghijkl",
+                                    "Other." + ended + ".abcdef", std::string("Game.notapid.abcdef"), "Game." + ended})
+        std::filesystem::create_directories(base / name / "inside");
+    const char* previous = getenv("TMPDIR");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv("TMPDIR", base.c_str(), 1);
+    g_pGameProjectName = "Game";
+    MakeTempDir();
+    const std::string made = File_TempDir() != nullptr ? File_TempDir() : "";
+    DestroyTempDir();
+    g_pGameProjectName = nullptr;
+    if (previous != nullptr) setenv("TMPDIR", saved.c_str(), 1);
+    else unsetenv("TMPDIR");
+
+    EXPECT_EQ(made.rfind(base.string() + "/Game." + running + ".", 0), 0u) << made;
+    EXPECT_FALSE(std::filesystem::exists(base / ("Game." + ended + ".abcdef")));
+    for (const std::string& kept : {"Game." + running + ".ghijkl", "Other." + ended + ".abcdef",
+                                    std::string("Game.notapid.abcdef"), "Game." + ended})
+        EXPECT_TRUE(std::filesystem::exists(base / kept)) << kept;
+    std::filesystem::remove_all(base);
+}
+
+TEST(TempFolderTest, ProjectNameFromTheFileStaysOneWord) {
+    g_pGameProjectName = "../../escape/x";
+    MakeTempDir();
+    const std::string made = File_TempDir() != nullptr ? File_TempDir() : "";
+    DestroyTempDir();
+    g_pGameProjectName = nullptr;
+    const std::string name = std::filesystem::path(made.substr(0, made.size() - 1)).filename().string();
+    EXPECT_EQ(name.rfind("______escape_x.", 0), 0u) << made;
+    EXPECT_EQ(made.find("/escape/"), std::string::npos) << made;
 }
 
 TEST(FindPatternTest, WildcardsOnlyInTheLastComponent) {

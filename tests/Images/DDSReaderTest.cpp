@@ -33,6 +33,21 @@ Bytes DdsFile(uint32_t fourCC, int payload, uint32_t dxgiFormat = 0) {
     return file;
 }
 
+TEST(DDSReader, SidesOutsideTheLargestTextureAreRefused) {
+    for (uint32_t side : {0x7FFFFFFFu, 0x80000000u, 16385u, 0u}) {
+        for (int field : {12, 16}) {
+            Bytes file = DdsFile(FourCC("DXT5"), 16);
+            PutWord(file, field, side);
+            int width = 0, height = 0, mips = 0, extra1 = 0, extra2 = 0;
+            eTextureFormat format{};
+            EXPECT_FALSE(ReadDDSFileHeader(file.data(), int(file.size()), &width, &height, &mips, &format, false,
+                                           &extra1, &extra2))
+                << side << " at " << field;
+            EXPECT_EQ(ReadDDSFile(file.data(), int(file.size()), &width, &height, false), nullptr) << side;
+        }
+    }
+}
+
 TEST(DDSReader, HeaderFormats) {
     constexpr auto kUnset = eTextureFormat(-7);
     Bytes badSize = DdsFile(FourCC("DXT5"), 16);

@@ -49,9 +49,17 @@ TEST(GIFReader, FrameSmallerThanTheScreenIsPlacedAndClipped) {
     EXPECT_EQ(pixels, expected);
 }
 
+TEST(GIFReader, FrameColourTableWinsOverTheScreens) {
+    // The screen's map has two colours; the frame indexes its own map.
+    const GifFrame frame = {0, 0, 2, 1, {1, 4}, kColours, -1};
+    const Bytes file = EncodeGIF(2, 1, {1, 2, 3, 4, 5, 6}, frame);
+    int width = 0;
+    int height = 0;
+    EXPECT_EQ(Decode(file, false, &width, &height), Rgba({10, 20, 30, 255, 11, 22, 33, 255}));
+}
+
 TEST(GIFReader, IndexBeyondTheColourMapIsBlack) {
-    // The screen's map has two colours; the image indexes its own larger map.
-    const GifFrame frame = {0, 0, 2, 1, {1, 6}, kColours, -1};
+    const GifFrame frame = {0, 0, 2, 1, {1, 6}, {}, -1};
     const Bytes file = EncodeGIF(2, 1, {1, 2, 3, 4, 5, 6}, frame);
     int width = 0;
     int height = 0;

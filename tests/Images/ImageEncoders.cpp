@@ -72,6 +72,12 @@ Bytes EncodePNG(const PngImage& image) {
     png_set_IHDR(png, info, image.width, image.height, image.bitDepth, image.colourType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (image.colourType == PNG_COLOR_TYPE_PALETTE) WritePngPalette(png, info, image);
+    if (!image.transparent.empty()) {
+        png_color_16 colour{};
+        colour.gray = colour.red = image.transparent[0];
+        if (image.transparent.size() == 3) colour.green = image.transparent[1], colour.blue = image.transparent[2];
+        png_set_tRNS(png, info, nullptr, 0, &colour);
+    }
     png_write_info(png, info);
     const size_t rowBytes = image.samples.size() / size_t(image.height);
     for (int y = 0; y < image.height; ++y)
@@ -100,7 +106,7 @@ Bytes EncodeJPEG(int width, int height, int components, const Bytes& colour, int
     cinfo.image_width = JDIMENSION(width);
     cinfo.image_height = JDIMENSION(height);
     cinfo.input_components = components;
-    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);

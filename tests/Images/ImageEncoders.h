@@ -15,13 +15,15 @@ struct PngImage {
     Bytes samples;   // rows packed as libpng expects them
     std::vector<uint8_t> palette;  // RGB triples for palette images
     std::vector<uint8_t> alpha;    // tRNS entries for palette images
+    std::vector<uint16_t> transparent = {};  // tRNS colour: one grey or three RGB samples
 };
 
 Bytes EncodePNG(const PngImage& image);
 // An RGBA image of that size whose pixels vary with x and y.
 Bytes EncodeTestPNG(int width, int height);
 
-// A baseline JPEG of one colour (components 1 or 3).
+// A baseline JPEG of one colour (components 1, 3 or 4: CMYK with an Adobe
+// marker, its samples stored inverted as Adobe's files keep them).
 Bytes EncodeJPEG(int width, int height, int components, const Bytes& colour, int quality = 95);
 
 struct GifFrame {

@@ -34,6 +34,28 @@ TEST(JPEGReader, DecodesColourAndGreyToOpaqueRGBA) {
     }
 }
 
+TEST(JPEGReader, CmykIsConvertedToOpaqueRgb) {
+    struct Case {
+        const char* what;
+        Bytes stored;  // inverted, as Adobe keeps them
+        int grey;
+    };
+    const Case cases[] = {{"black", {255, 255, 255, 0}, 0}, {"white", {255, 255, 255, 255}, 255},
+                          {"grey", {255, 255, 255, 128}, 128}, {"cyan ink half", {128, 255, 255, 255}, -1}};
+    for (const Case& c : cases) {
+        const Bytes file = EncodeJPEG(8, 8, 4, c.stored, 100);
+        int width = 0, height = 0;
+        auto* pixels = static_cast<unsigned char*>(ReadJPEGFile(file.data(), int(file.size()), &width, &height, false));
+        ASSERT_NE(pixels, nullptr) << c.what;
+        const int red = c.grey >= 0 ? c.grey : 128, other = c.grey >= 0 ? c.grey : 255;
+        EXPECT_NEAR(pixels[0], red, 3) << c.what;
+        EXPECT_NEAR(pixels[1], other, 3) << c.what;
+        EXPECT_NEAR(pixels[2], other, 3) << c.what;
+        EXPECT_EQ(pixels[3], 255) << c.what;
+        FreeJPEGFile(pixels);
+    }
+}
+
 TEST(JPEGReader, TruncatedOrForeignDataGivesNull) {
     const Bytes file = EncodeJPEG(64, 64, 3, {1, 2, 3});
     const Bytes cuts[] = {Bytes(file.begin(), file.begin() + long(file.size() / 2)),

@@ -34,6 +34,11 @@ TEST(PNGReader, DecodesEveryColourTypeToRGBA8) {
          Rgba({40, 50, 60, 255, 10, 20, 30, 255})},
         {"palette tRNS", {2, 1, PNG_COLOR_TYPE_PALETTE, 8, {1, 0}, {10, 20, 30, 40, 50, 60}, {128}},
          Rgba({40, 50, 60, 255, 10, 20, 30, 128})},
+        {"grey tRNS", {2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 200}, {}, {}, {7}}, Rgba({7, 7, 7, 0, 200, 200, 200, 255})},
+        {"grey 1-bit tRNS", {2, 1, PNG_COLOR_TYPE_GRAY, 1, {0x40}, {}, {}, {1}},
+         Rgba({0, 0, 0, 255, 255, 255, 255, 0})},
+        {"rgb tRNS", {2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6}, {}, {}, {4, 5, 6}},
+         Rgba({1, 2, 3, 255, 4, 5, 6, 0})},
     };
     for (const ColourCase& c : cases) {
         const Bytes file = EncodePNG(c.image);

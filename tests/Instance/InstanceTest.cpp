@@ -1,6 +1,10 @@
 // Instances: identity, binding to object types, object changes, activation,
 // copies, alarms and release by the collector.
+#include <algorithm>
 #include <cmath>
+#include <deque>
+#include <map>
+#include <random>
 
 #include "Files/Code/VM_GC.h"
 #include "InstanceFixture.h"
@@ -33,6 +37,39 @@ TEST_F(Instance, DestroyedInstanceLeavesTheIdMap) {
     delete a;
     EXPECT_EQ(CInstance::Find(100001), nullptr);
     EXPECT_EQ(CInstance::Find(100513), b);
+}
+
+// Sequential, strided and repeated ids through growth of the map and removals
+// in shuffled order: Find always gives the oldest live instance with the id.
+TEST_F(Instance, IdMapAgreesWithAReferenceThroughGrowthAndRemovals) {
+    std::vector<int> ids;
+    for (int i = 0; i < 1500; ++i) ids.push_back(100000 + i);
+    for (int i = 0; i < 600; ++i) ids.push_back(200000 + i * 512);
+    for (int i = 0; i < 300; ++i) ids.push_back(i << 16);
+    for (int i = 0; i < 400; ++i) ids.push_back(100000 + i * 3);  // second and third holders of an id
+    std::map<int, std::deque<CInstance*>> reference;
+    std::vector<CInstance*> made;
+    for (int id : ids) {
+        made.push_back(Create(nullptr, id));
+        reference[id].push_back(made.back());
+    }
+    const auto agrees = [&] {
+        for (const auto& [id, holders] : reference)
+            if (CInstance::Find(id) != (holders.empty() ? nullptr : holders.front())) return false;
+        return CInstance::Find(100000 + 1500) == nullptr && CInstance::Find(7) == nullptr;
+    };
+    EXPECT_TRUE(agrees());
+    std::shuffle(made.begin(), made.end(), std::mt19937(3));
+    for (size_t i = 0; i < made.size(); ++i) {
+        CInstance* gone = made[i];
+        std::erase(reference[gone->i_id], gone);
+        Forget(gone);
+        delete gone;
+        if (i % 97 == 0) {
+            ASSERT_TRUE(agrees()) << "after " << i + 1 << " removals";
+        }
+    }
+    EXPECT_TRUE(agrees());
 }
 
 TEST_F(Instance, AlarmsOutsideZeroToElevenAreOff) {

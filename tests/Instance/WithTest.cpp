@@ -129,6 +129,9 @@ TEST_F(With, ObjectIndexVisitsTypeAndChildrenFromTheLastCollected) {
     EXPECT_EQ(Selves(Number(enemy->m_index)), (std::vector<ZubObjectBase*>{e2, b1, e1}));
     EXPECT_EQ(Selves(Number(bat->m_index)), (std::vector<ZubObjectBase*>{b1}));
     EXPECT_TRUE(Run(Number(4000)).empty()) << "no such type";
+    CObjectHox* ghost = NewType("obj_ghost");
+    Create(ghost, 100007)->i_flags |= INSTANCE_MARKED;
+    EXPECT_TRUE(Run(Number(ghost->m_index)).empty()) << "only ineligible instances";
 }
 
 TEST_F(With, ObjectIndexFollowsTheStepsChangesAndActivations) {

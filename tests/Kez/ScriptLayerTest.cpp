@@ -278,3 +278,34 @@ TEST(KezAction, Table) {
     };
     for (const auto& c : cases) EXPECT_EQ(action(c.value), c.expected) << c.value.val;
 }
+
+// Member writes between numbers, texts and nothing: the stored value and the
+// text's count are right whichever way the member changes.
+TEST_F(KezTest, MemberWritesBetweenKindsKeepValuesAndCounts) {
+    CInstance goblin(290000);
+    const ZubRValue text = kez_test::Str("rage");
+    struct Case {
+        const char* name;
+        ZubRValue before;
+        ZubRValue after;
+    };
+    const Case cases[] = {{"number to number", ZubRValue(3), ZubRValue(4)},
+                          {"number to text", ZubRValue(3), text},
+                          {"text to number", text, ZubRValue(4)},
+                          {"text to text", text, text},
+                          {"undefined to number", undefined, ZubRValue(4)}};
+    const int base = text.pRefString->m_refCount;  // the table's copies
+    for (const Case& c : cases) {
+        Member(&goblin, hp.id) = c.before;
+        Member(&goblin, hp.id) = c.after;
+        EXPECT_EQ(Member(&goblin, hp.id).Get(), c.after) << c.name;
+        const int held = c.after.Kind() == VALUE_STRING ? 1 : 0;
+        EXPECT_EQ(text.pRefString->m_refCount, base + held) << c.name;
+    }
+    Member(&goblin, armor.id) = 2;
+    Member(&goblin, armor.id) += 0.5;
+    EXPECT_EQ(Member(&goblin, armor.id).Get(), 2.5);
+    Member(&goblin, armor.id) = text;
+    Member(&goblin, armor.id) += kez_test::Str("!");
+    EXPECT_EQ(Text(Member(&goblin, armor.id).Get()), "rage!");
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <chrono>
 
 #include "Platform/Timing.h"
@@ -11,6 +13,12 @@ int64_t MicrosTaken(int64_t sleep, bool precise) {
     Timing_Sleep(sleep, precise);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     return std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
+}
+
+int64_t ThreadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000000LL + t.tv_nsec / 1000;
 }
 
 class TimingTest : public ::testing::Test {
@@ -64,4 +72,12 @@ TEST_F(TimingTest, SleepsLastAtLeastTheirLength) {
         EXPECT_GE(taken, 24500) << precise;
         EXPECT_LT(taken, 500000) << precise;
     }
+}
+
+TEST_F(TimingTest, PreciseSleepWaitsOutItsMarginWithoutSpinning) {
+    const int64_t cpuBefore = ThreadCpuMicros();
+    const int64_t taken = MicrosTaken(40000, true);
+    const int64_t cpu = ThreadCpuMicros() - cpuBefore;
+    EXPECT_GE(taken, 39500);
+    EXPECT_LT(cpu, 4000) << "the 10 ms margin was spun";
 }

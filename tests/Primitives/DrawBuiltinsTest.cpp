@@ -85,4 +85,54 @@ TEST_F(DrawBuiltinsTest, ClearArgumentErrors)
     EXPECT_NO_THROW(Call("draw_clear_ext", {}));
 }
 
+TEST_F(DrawBuiltinsTest, ColourArithmetic)
+{
+    const struct {
+        const char* name;
+        double a, b, c;
+        double expected;
+    } cases[] = {
+        {"make_colour_rgb", 255, 0, 0, 255},
+        {"make_color_rgb", 0, 0, 255, 16711680},
+        {"make_colour_rgb", 256, 0, 0, 256},
+        {"make_colour_hsv", 0, 255, 255, 255},
+        {"make_colour_hsv", 255, 255, 255, 255},
+        {"make_color_hsv", 85, 255, 255, 65280},
+        {"make_colour_hsv", 300, -5, 128, 0x808080},
+        {"merge_colour", 0, 16777215, 0.5, 8421504},
+        {"merge_color", 0, 200, 2, 144},
+        {"merge_colour", 0xFF0000, 0x0000FF, 0, 0xFF0000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Call(c.name, {Real(c.a), Real(c.b), Real(c.c)}).val, c.expected) << c.name << " " << c.a;
+
+    const struct {
+        const char* name;
+        double colour;
+        double expected;
+    } parts[] = {
+        {"colour_get_red", 0x123456, 0x56},
+        {"color_get_green", 0x123456, 0x34},
+        {"colour_get_blue", 0x123456, 0x12},
+        {"colour_get_hue", 65280, 85},
+        {"color_get_hue", 255, 0},
+        {"colour_get_saturation", 0x7F7F7F, 0},
+        {"colour_get_saturation", 255, 255},
+        {"colour_get_value", 16777215, 255},
+        {"color_get_value", 0, 0},
+    };
+    for (const auto& p : parts)
+        EXPECT_NEAR(Call(p.name, {Real(p.colour)}).val, p.expected, 1e-4) << p.name << " " << p.colour;
+}
+
+TEST_F(DrawBuiltinsTest, DrawPathOfAMissingPath)
+{
+    try {
+        Call("draw_path", {Real(9999), Real(0), Real(0), Real(0)});
+        ADD_FAILURE();
+    } catch (const ZubErrorException& error) {
+        EXPECT_STREQ(error.what(), "Trying to drawn non-existing path.");
+    }
+}
+
 }  // namespace

@@ -7,7 +7,9 @@
 #include "Files/Code/Code_Error.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Function/Function_Colour.h"
 #include "Files/Option/Option_Main.h"
+#include "Files/Path/Path_Class.h"
 
 namespace {
 
@@ -213,6 +215,59 @@ TEST_F(ShapesTest, DrawnPixels)
     EXPECT_EQ(Pixel(200, 200), kRed);
     EXPECT_EQ(Pixel(200, 226), kRed);
     EXPECT_EQ(Pixel(200, 232), kBlack);
+}
+
+TEST_F(ShapesTest, PathIsAStripOfOneSegmentPerFourUnits)
+{
+    const int index = Path_Add();
+    CPath* path = Path_Data(index);
+    path->AddPoint(2, 5, 100);
+    path->AddPoint(12, 5, 100);
+    const struct {
+        bool closed;
+        bool absolute;
+        int vertices;
+        float firstX, secondX;
+    } cases[] = {
+        {false, true, 2, 2, 7},        // 10 * 0.25 = 2.5 rounds to 2; the last vertex stops short
+        {false, false, 2, 100, 105},   // moved so that it starts at x
+        {true, true, 6, 2, 2 + 20.0f / 6},  // there and back: 20 long, 5 segments and the closing vertex
+    };
+    for (const auto& c : cases) {
+        path->SetClosed(c.closed);
+        Graphics::Flush();
+        path->Draw(c.absolute ? 0.0f : 100.0f, c.absolute ? 0.0f : 50.0f, c.absolute);
+        ASSERT_EQ(g_CurrentVertexCount, c.vertices);
+        const auto* v = Batch<VertexPosCol>();
+        EXPECT_FLOAT_EQ(v[0].x, c.firstX);
+        EXPECT_FLOAT_EQ(v[1].x, c.secondX);
+        EXPECT_FLOAT_EQ(v[0].y, c.absolute ? 5.0f : 50.0f);
+        EXPECT_EQ(v[0].colour, Draw_Color);
+    }
+    Graphics::Flush();
+
+    const int shortPath = Path_Add();
+    Path_Data(shortPath)->AddPoint(0, 0, 100);
+    Path_Data(shortPath)->AddPoint(2, 0, 100);
+    Path_Data(shortPath)->SetClosed(false);
+    Path_Data(shortPath)->Draw(0, 0, true);
+    EXPECT_EQ(g_CurrentVertexCount, 0);
+    Path_Delete(index);
+    Path_Delete(shortPath);
+}
+
+TEST_F(ShapesTest, GetPixelReadsTheTargetWithAndWithoutAlpha)
+{
+    Graphics::Clear(0xFFFFFFFFu, 1.0f, 0, 1);
+    RValue args[2] = {};
+    args[0].kind = args[1].kind = VALUE_REAL;
+    args[0].val = 3;
+    args[1].val = 4;
+    RValue result{};
+    F_DrawGetPixelExt(result, nullptr, nullptr, 2, args);
+    EXPECT_EQ(result.val, 4294967295.0);
+    F_DrawGetPixel(result, nullptr, nullptr, 2, args);
+    EXPECT_EQ(result.val, 16777215.0);
 }
 
 }  // namespace

@@ -120,6 +120,47 @@ TEST_F(VertexBatchingTest, ThousandsOfSpritesFitOneDrawOnceMemoryHasGrown) {
     EXPECT_EQ(draws, 1);
 }
 
+// Thousands of 1x1 quads alternating red and green over whole rows, so the
+// batches span several indexed draws; each quad still covers exactly its
+// pixel.
+TEST_F(VertexBatchingTest, LongQuadBatchesCoverEachCellAcrossTheirDraws) {
+    const int quads = 2 * 2048 + 17;
+    for (int i = 0; i < quads; ++i) {
+        const float x = float(i % kWindowWidth), y = float(i / kWindowWidth);
+        Graphics::DrawQuad(m_white->Get(), x, y, x + 1, y + 1, 0, 0, 1, 1, i % 2 == 0 ? kRed : kGreen);
+    }
+    Graphics::Flush();
+    for (int i : {0, 1, 2047, 2048, 2049, 2730, 2731, 4095, 4096, quads - 1})
+        EXPECT_EQ(Pixel(i % kWindowWidth, i / kWindowWidth), i % 2 == 0 ? kRed : kGreen) << i;
+    EXPECT_EQ(Pixel(quads % kWindowWidth, quads / kWindowWidth), kBlack);
+}
+
+// Triangles that are no quads, in one batch with quads, are drawn as given.
+TEST_F(VertexBatchingTest, TrianglesThatAreNoQuadsDrawAsGiven) {
+    struct TexturedVertex {
+        float x, y, z;
+        uint32_t colour;
+        float u, v;
+    };
+    Graphics::DrawQuad(m_white->Get(), 0, 0, 10, 10, 0, 0, 1, 1, kRed);
+    auto* v = static_cast<TexturedVertex*>(Graphics::AllocVerts(PT_TRIANGLELIST, m_white->Get(), 24, 6));
+    v[0] = {20, 0, 0, kGreen, 0, 0};
+    v[1] = {40, 0, 0, kGreen, 0, 0};
+    v[2] = {20, 20, 0, kGreen, 0, 0};
+    v[3] = {60, 0, 0, kGreen, 0, 0};
+    v[4] = {80, 0, 0, kGreen, 0, 0};
+    v[5] = {60, 20, 0, kGreen, 0, 0};
+    Graphics::DrawQuad(m_white->Get(), 90, 0, 100, 10, 0, 0, 1, 1, kRed);
+    Graphics::Flush();
+    EXPECT_EQ(DrawsSinceSetUp(), 1);
+    EXPECT_EQ(Pixel(5, 5), kRed);
+    EXPECT_EQ(Pixel(22, 2), kGreen);
+    EXPECT_EQ(Pixel(38, 18), kBlack) << "only the triangle's half of its square";
+    EXPECT_EQ(Pixel(62, 2), kGreen);
+    EXPECT_EQ(Pixel(50, 5), kBlack);
+    EXPECT_EQ(Pixel(95, 5), kRed);
+}
+
 TEST_F(VertexBatchingTest, ColourArrays) {
     const uint32_t* white = Graphics::GetColourArray(0xFFFFFF, 1.0f);
     EXPECT_EQ(white, Graphics::GetColourArray(0xFFFFFF, 2.0f));

@@ -50,6 +50,15 @@ TEST_F(ShaderRegistry, ReadsSlotsNamesAndPrecompiledTail)
     EXPECT_NE(CallError("shader_get_name", {ShaderRef(3)}).find("invalid reference to (shader)"), std::string::npos);
 }
 
+TEST_F(ShaderRegistry, AttributeWithoutANameRefusesTheChunk)
+{
+    const auto unnamed = [](std::vector<uint8_t>& file, const iosbuild::ShaderLayout& layout) {
+        iosbuild::PokeU32(file, layout.entries[0] + 4 * 11 + 4, 0);  // the second attribute's name
+    };
+    EXPECT_FALSE(Load({MakeShader("sh_tint", kTintFragment)}, unnamed));
+    EXPECT_NE(m_output.find("Damaged game data: shader attribute 1 has no name\n"), std::string::npos) << m_output;
+}
+
 TEST_F(ShaderRegistry, FragmentErrorIsRecordedAndPrinted)
 {
     ASSERT_TRUE(Load({MakeShader("sh_broken", kBrokenFragment), MakeShader("sh_empty", "")}));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,11 +54,14 @@ protected:
     }
 
     // Loads the shaders as the game data walk would; the console output is kept.
-    bool Load(const std::vector<std::optional<iosbuild::IosShader>>& shaders)
+    // damage, when given, changes the written file first.
+    bool Load(const std::vector<std::optional<iosbuild::IosShader>>& shaders,
+              const std::function<void(std::vector<uint8_t>&, const iosbuild::ShaderLayout&)>& damage = {})
     {
         iosbuild::IosWriter writer;
         const iosbuild::ShaderLayout layout = iosbuild::WriteShaders(writer, shaders);
         m_file = writer.Finish();
+        if (damage) damage(m_file, layout);
         Wad_SetBounds(m_file.data(), m_file.size());
         testing::internal::CaptureStdout();
         const bool loaded = Shader_Load(m_file.data() + layout.payload, layout.size, m_file.data());

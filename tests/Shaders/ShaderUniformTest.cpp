@@ -6,7 +6,7 @@
 #include "Files/Code/Code_Array.h"
 #include "Files/Code/Code_String.h"
 #include "Files/Graphics_API/CommonOpenGL/ShaderManagerM.h"
-#include "Files/Shader/Shader_BufferStandin.h"
+#include "Files/Buffer/Buffer_Manager.h"
 #include "ShaderTestContext.h"
 
 namespace {
@@ -40,8 +40,7 @@ protected:
     void TearDown() override
     {
         Call("shader_reset", {Number(0)});
-        for (IBuffer* buffer : BufferTableStandin()) delete buffer;
-        BufferTableStandin().clear();
+        FreeAllBuffers();
         ShaderTest::TearDown();
     }
 
@@ -159,8 +158,8 @@ TEST_F(ShaderUniforms, MatrixArraysSendWholeMatrices)
 
 TEST_F(ShaderUniforms, BufferValuesStayInsideTheBuffer)
 {
-    auto* buffer = new IBuffer(16, eBuffer_Format(0), 1);
-    BufferTableStandin().push_back(buffer);
+    IBuffer* buffer = GetIBuffer(CreateBuffer(16, buffer_fixed, 1));
+    ASSERT_EQ(buffer, GetIBuffer(0));
     for (int i = 0; i < 4; ++i) {
         RValue value = Number(i + 1);
         buffer->Poke(4 * i, buffer_f32, &value);

@@ -137,4 +137,17 @@ TEST_F(ConsoleTest, EachConsoleAppendsToItsOwnFile) {
     EXPECT_EQ(FileText(m_debugOutput), "two\n");
 }
 
+TEST_F(ConsoleTest, WithoutVerboseTheDebugConsoleKeepsOffStdoutButReachesItsFile) {
+    g_pOutputFunc = [](const char* text) { s_hooked = text; };
+    g_fVerboseOutput = false;
+    testing::internal::CaptureStdout();
+    dbg_csol.Output("detail\n");
+    rel_csol.Output("for the user\n");
+    const std::string shown = testing::internal::GetCapturedStdout();
+    g_fVerboseOutput = true;
+    EXPECT_EQ(shown, "for the user\n");
+    EXPECT_EQ(FileText(m_debugOutput), "detail\n");
+    EXPECT_EQ(s_hooked, "for the user\n");
+}
+
 }  // namespace

@@ -237,13 +237,13 @@ TEST_F(RegistrationTest, FamiliesWithHandlersAreRegisteredWhole)
     InitGraphicFunctions();
     InitResourceFunctions();
     const std::vector<Listed> families[] = {
-        Span(kGraphicList, "draw_set_color", "draw_get_alpha"),
-        Span(kGraphicList, "draw_clear", "draw_healthbar"),
-        Span(kGraphicList, "draw_point_color", "draw_vertex_texture_colour"),
+        Span(kGraphicList, "display_get_width", "merge_colour"),
+        Span(kGraphicList, "draw_clear", "draw_vertex_texture_colour"),
         Span(kGraphicList, "font_cache_glyph", "font_cache_glyph"),
         Span(kGraphicList, "font_get_texture", "texture_set_priority"),
         Span(kGraphicList, "draw_get_font", "draw_text_ext_transformed_colour"),
         Span(kGraphicList, "draw_self", "draw_sprite_tiled_ext"),
+        Span(kGraphicList, "shader_enable_corner_id", "surface_copy_part"),
         Span(kResourceList, "texture_is_ready", "texture_debug_messages"),
         Span(kResourceList, "script_execute", "script_execute"),
         Span(kResourceList, "room_set_background_color", "room_set_background_colour"),
@@ -262,6 +262,8 @@ TEST_F(RegistrationTest, AliasesAreSeparateEntriesOfOneFunction)
         {"draw_set_color", "draw_set_colour"},
         {"draw_text_color", "draw_text_colour"},
         {"draw_text_ext_transformed_color", "draw_text_ext_transformed_colour"},
+        {"window_minimise", "window_minimize"},
+        {"merge_color", "merge_colour"},
     };
     for (const auto& c : cases) {
         const int first = IndexOf(c.first);

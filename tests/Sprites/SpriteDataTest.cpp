@@ -108,6 +108,31 @@ TEST_F(SpriteDataTest, MaskCountPastTheFileKeepsNoMasks) {
     }
 }
 
+TEST_F(SpriteDataTest, MaskSizeTimesCountThatWrapsKeepsNoMasks) {
+    // 65,536 masks of a 2^27 x 2^24 box (2^48 bytes each): the product wraps to 0.
+    IosSprite sprite = Bitmap(1);
+    sprite.right = (1 << 27) - 1;
+    sprite.bottom = (1 << 24) - 1;
+    sprite.masks.push_back(std::vector<uint8_t>(8, 1));
+    Load({sprite}, [](std::vector<uint8_t>& file, const IosSpriteChunk& chunk) {
+        PokeU32(file, chunk.records[0] + BODY + 4, 0x10000);
+    });
+    EXPECT_EQ(Sprite_Data(0)->maskData, nullptr);
+}
+
+TEST_F(SpriteDataTest, ExtremeOriginsGiveAClampedCullRadius) {
+    const struct {
+        int32_t x, y, radius;
+    } cases[] = {{INT32_MIN, 0, INT32_MAX}, {INT32_MAX, INT32_MIN, INT32_MAX}, {8, 2, 9}};
+    for (const auto& c : cases) {
+        IosSprite sprite = Bitmap(1);
+        sprite.xorigin = c.x;
+        sprite.yorigin = c.y;
+        Load({sprite});
+        EXPECT_EQ(Sprite_Data(0)->cullRadius, c.radius) << c.x << ", " << c.y;
+    }
+}
+
 TEST_F(SpriteDataTest, SwfAndVectorBlocksStayInTheFile) {
     const std::vector<uint8_t> block = Bytes("BLOCK-BYTES!");
     const std::vector<uint32_t> pages = {16, 0};

@@ -115,7 +115,67 @@ TEST_F(CommandLineTest, BannerFramesTheVersion) {
     ProcessCommandLine(nullptr);
     fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "\n" + row + "\n *     Molvane v2026.0.0.32908    *\n" + row);
+              "\n" + row + "\n *     Molvane v2026.0.0.32908    *\n" + row + "\n");
+}
+
+TEST_F(CommandLineTest, UsageListsEverySwitchOneALine) {
+    FILE* out = tmpfile();
+    ASSERT_NE(out, nullptr);
+    PrintUsage(out, "runner");
+    rewind(out);
+    std::vector<std::string> lines;
+    char line[512];
+    while (fgets(line, sizeof line, out) != nullptr) lines.emplace_back(line);
+    fclose(out);
+    ASSERT_GT(lines.size(), 40u);
+    EXPECT_EQ(lines[0], "Usage: runner [switches] [game arguments]\n");
+    std::string switches;
+    for (size_t i = 2; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].rfind("  -", 0), 0u) << lines[i];
+        EXPECT_LT(lines[i].size(), 100u) << lines[i];
+        switches += lines[i].substr(2, lines[i].find(' ', 3) - 2) + ' ';
+    }
+    // Every listed switch is one the parser takes: none is named unknown.
+    std::vector<std::string> words = {"runner"};
+    for (size_t at = 0, end; (end = switches.find(' ', at)) != std::string::npos; at = end + 1)
+        if (switches.compare(at, end - at, "-h,") != 0) words.push_back(switches.substr(at, end - at));
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    EXPECT_EQ(UnknownSwitches(int(argv.size()), argv.data()), std::vector<std::string>{});
+    for (const char* name : {"-game", "-headless", "-debugoutput", "-verbose", "-noaudio", "-output"})
+        EXPECT_NE(switches.find(std::string(name) + ' '), std::string::npos) << name;
+}
+
+TEST_F(CommandLineTest, UnknownSwitchesAreNamedAndValuesAreNot) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> unknown;
+    };
+    const Case cases[] = {
+        {{"-game", "-odd.ios", "-headless"}, {}},
+        {{"--hlep", "-game", "g.ios", "-nosuch"}, {"--hlep", "-nosuch"}},
+        {{"-profiledump", "-x", "60", "-y"}, {"-y"}},
+        {{"level3", "-5", "-"}, {}},
+        {{"-Game"}, {"-Game"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words = {"runner"};
+        words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        EXPECT_EQ(UnknownSwitches(int(argv.size()), argv.data()), c.unknown) << c.arguments[0];
+    }
+}
+
+TEST_F(CommandLineTest, UsageIsAskedForByEitherSpelling) {
+    for (const char* word : {"-h", "--help", "-help"}) {
+        char runner[] = "runner";
+        char game[] = "-game";
+        std::string asked = word;
+        char* argv[] = {runner, game, asked.data()};
+        EXPECT_TRUE(UsageRequested(3, argv)) << word;
+        EXPECT_FALSE(UsageRequested(2, argv)) << word;
+    }
 }
 
 class RunGameTest : public CommandLineTest {

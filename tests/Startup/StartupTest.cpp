@@ -8,8 +8,10 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Runner/Runner_Main.h"
 #include "Files/Runner/Runner_Register.h"
+#include "HeaderWriter.h"
 #include "IosWriter.h"
 #include "Platform/Platform_GL.h"
+#include "Platform/Platform_Main.h"
 
 namespace {
 
@@ -61,7 +63,9 @@ void RunBothPasses(bool withContext) {
     EGLPbufferContext context;
     if (withContext && !context.Create(64, 64)) exit(2);
     const std::string game = testing::TempDir() + "startup.ios";
-    const std::vector<uint8_t> bytes = iosbuild::IosWriter().Finish();
+    iosbuild::IosWriter writer;
+    iosbuild::WriteHeader(writer, {});
+    const std::vector<uint8_t> bytes = writer.Finish();
     FILE* file = fopen(game.c_str(), "wb");
     fwrite(bytes.data(), 1, bytes.size(), file);
     fclose(file);
@@ -93,6 +97,32 @@ TEST(StartupDeathTest, PassesAnnounceTheirStepsInOrder) {
 TEST(StartupDeathTest, WithoutAGraphicsDeviceTheSecondPassStops) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunBothPasses(false), testing::ExitedWithCode(0), "");
+}
+
+// The whole runner, headless, on a file whose header reads but whose second
+// pass refuses it: the process exits with status 1, not 0.
+void RunRefusedGame() {
+    iosbuild::IosWriter writer;
+    iosbuild::WriteHeader(writer, {});
+    const uint32_t payload = writer.BeginChunk("GLOB");
+    writer.U32(0);
+    writer.EndChunk();
+    std::vector<uint8_t> bytes = writer.Finish();
+    iosbuild::PokeU32(bytes, payload - 8, 0x4B4E5558);  // "XUNK"
+    const std::string game = testing::TempDir() + "refused.ios";
+    FILE* file = fopen(game.c_str(), "wb");
+    fwrite(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+    std::string words[] = {"runner", "-headless", "-game", game};
+    char* argv[] = {words[0].data(), words[1].data(), words[2].data(), words[3].data(), nullptr};
+    const int status = RunnerMain(4, argv);
+    remove(game.c_str());
+    exit(status);
+}
+
+TEST(StartupDeathTest, RefusedGameEndsTheProcessWithAFailure) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunRefusedGame(), testing::ExitedWithCode(1), "Failed to load the game");
 }
 
 }  // namespace

@@ -83,6 +83,24 @@ TEST(CalcCRC, IsTheComplementOfZlibCrc32)
     }
 }
 
+TEST(CalcCRC, EveryShortLengthAndAlignmentMatchesZlib)
+{
+    std::vector<char> data = RandomBytes(48, 21);
+    for (char& c : data)
+        c = static_cast<char>(c == 0 ? 1 : c);  // the text forms stop at a zero
+    for (size_t offset = 0; offset < 8; ++offset) {
+        for (size_t length = 0; length + offset < data.size(); ++length) {
+            const char* p = data.data() + offset;
+            const uint32_t zlib = ZlibCrc(p, length) ^ 0xFFFFFFFFu;
+            ASSERT_EQ(CalcCRC(p, static_cast<int>(length)), zlib) << offset << "+" << length;
+            const std::string text(p, length);
+            ASSERT_EQ(CalcCRC(text.c_str()), zlib) << offset << "+" << length;
+        }
+    }
+    const uint64_t number = 0x0123456789ABCDEFull;
+    EXPECT_EQ(CalcCRC(number), ZlibCrc(reinterpret_cast<const char*>(&number), 8) ^ 0xFFFFFFFFu);
+}
+
 TEST(CalcCRC, EmptyInputLeavesTheRegister)
 {
     const char data[] = "abc";

@@ -172,3 +172,23 @@ TEST_F(TextureTable, AlphaBytesBecomeWhitePixels)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FilePageEntryTest, ReadInPlaceOnlyWhenInsideAndAligned) {
+    alignas(8) uint8_t bytes[64] = {};
+    const WadView file{bytes, sizeof bytes};
+    const struct {
+        uint64_t offset;
+        bool found;
+    } cases[] = {{8, true}, {42, true}, {9, false}, {43, false}, {44, false}, {64, false}, {0x7FFFFFFF, false}};
+    for (const auto& c : cases) {
+        const ZubTPageEntry* entry = FilePageEntry(file, c.offset);
+        EXPECT_EQ(entry != nullptr, c.found) << c.offset;
+        if (entry != nullptr) {
+            EXPECT_EQ(reinterpret_cast<const uint8_t*>(entry), bytes + c.offset);
+        }
+    }
+}
+
+}  // namespace

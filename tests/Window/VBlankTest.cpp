@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <chrono>
 
 #include "Files/Run/Run_Main.h"
 #include "Platform/Platform_View.h"
 
 namespace {
+
+int64_t ThreadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000000LL + t.tv_nsec / 1000;
+}
 
 class VBlankTest : public testing::Test {
 protected:
@@ -36,6 +44,18 @@ TEST_F(VBlankTest, ZeroIntervalReturnsOnceTheCountHasPassed) {
     const auto start = std::chrono::steady_clock::now();
     WaitForVBlank(0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+}
+
+TEST_F(VBlankTest, WaitSleepsInsteadOfSpinning) {
+    g_DisplayRefresh = 50.0f;
+    WaitForVBlank(1);  // now just past a blank: the next is a whole period away
+    const int before = g_LastVSync;
+    const int64_t cpuBefore = ThreadCpuMicros();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_GE(WaitForVBlank(1), before + 1);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(15));
+    EXPECT_LT(ThreadCpuMicros() - cpuBefore, 3000) << "the blank was waited for busily";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "Files/Graphics_API/CommonOpenGL/Graphics_FunctionsM.h"
 #include "Files/Function/Zarn_Functions.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/Platform_Main.h"
 #include "Platform/Platform_SDL.h"
 #include "Platform/Platform_Splash.h"
 #include "Platform/Platform_View.h"
@@ -238,6 +239,43 @@ TEST(SplashFit, ImageOfAnotherAspectGetsBars) {
         ZubOpenGLUtility::ProportionalClipExtents(texture, c.viewW, c.viewH, sx, sy);
         EXPECT_FLOAT_EQ(sx, c.sx);
         EXPECT_FLOAT_EQ(sy, c.sy);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PresentedWindowTest, GameLargerThanTheScreenStartsShrunkAndCentred) {
+    // The screen is 640x480: a 1920x1080 game keeps its aspect at 640x360.
+    CreateDesktopWindow(1920, 1080);
+    int width = 0, height = 0, x = 0, y = 0;
+    SDL_GetWindowSize(g_pSDLWindow, &width, &height);
+    SDL_GetWindowPosition(g_pSDLWindow, &x, &y);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 360);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 60);
+    EXPECT_EQ(g_WindowWidth, 640);
+    EXPECT_EQ(wind_regionwidth, 1920);
+    SDL_SetWindowSize(g_pSDLWindow, kFrameWidth, kFrameHeight);
+    s_view->setFrameSize({kFrameWidth, kFrameHeight});
+}
+
+TEST(WindowPlacement, CentredInTheUsableArea) {
+    struct Case {
+        int areaX, areaY, areaWidth, areaHeight, width, height, x, y;
+    };
+    const Case cases[] = {
+        {0, 0, 1280, 720, 1280, 720, 0, 0},      // exactly the area
+        {0, 0, 1280, 720, 640, 360, 320, 180},   // smaller
+        {0, 32, 1280, 688, 1223, 688, 28, 32},   // below a top panel
+        {1920, 0, 1280, 1024, 1280, 720, 1920, 152},  // on a second screen
+    };
+    for (const Case& c : cases) {
+        const WindowPosition at = CentredPosition(c.areaX, c.areaY, c.areaWidth, c.areaHeight, c.width, c.height);
+        EXPECT_EQ(at.x, c.x) << c.width << "x" << c.height;
+        EXPECT_EQ(at.y, c.y) << c.width << "x" << c.height;
     }
 }
 

@@ -48,6 +48,13 @@ void WriteList(IosWriter& writer, std::span<const IosEvent> events, int type, Ev
 
 }  // namespace
 
+uint32_t WriteEventHandler(IosWriter& writer, int32_t code) {
+    const uint32_t handler = writer.U32(1);
+    const uint32_t actionSlot = writer.Slot();
+    writer.Patch(actionSlot, WriteAction(writer, code));
+    return handler;
+}
+
 EventsLayout WriteObjectEvents(IosWriter& writer, std::span<const IosEvent> events) {
     const int types = TypeCount(events);
     EventsLayout layout;

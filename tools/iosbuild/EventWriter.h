@@ -35,4 +35,8 @@ struct EventsLayout {
 // std::invalid_argument for a negative event type.
 EventsLayout WriteObjectEvents(IosWriter& writer, std::span<const IosEvent> events);
 
+// Writes the handler part of an event entry {u32 action count 1, u32 action
+// offset} and its action; returns the part's offset.
+uint32_t WriteEventHandler(IosWriter& writer, int32_t code);
+
 }  // namespace iosbuild

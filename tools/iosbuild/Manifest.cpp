@@ -2,10 +2,12 @@
 
 #include <json-c/json.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string_view>
@@ -100,6 +102,9 @@ ManifestSprite ReadSprite(json_object* element, const std::string& context, cons
     }
     Expect(element, json_type_object, context);
     sprite.name = RequiredText(element, "name", context);
+    sprite.index = static_cast<int32_t>(Integer(element, "index", context, -1, 0, INT32_MAX));
+    sprite.width = static_cast<int32_t>(Integer(element, "width", context, 0, 0, 32767));
+    sprite.height = static_cast<int32_t>(Integer(element, "height", context, 0, 0, 32767));
     const std::string image = Text(element, "image", context, "");
     if (!image.empty()) sprite.image = (std::filesystem::path(directory) / image).string();
     sprite.frames = static_cast<int32_t>(Integer(element, "frames", context, 1, 1, INT32_MAX));
@@ -132,7 +137,35 @@ std::optional<uint32_t> Colour(json_object* object, const std::string& context) 
 
 ManifestInstance ReadInstance(json_object* element, const std::string& context) {
     Expect(element, json_type_object, context);
-    return {RequiredText(element, "object", context), Number(element, "x", context), Number(element, "y", context)};
+    ManifestInstance instance;
+    instance.object = RequiredText(element, "object", context);
+    instance.x = Number(element, "x", context);
+    instance.y = Number(element, "y", context);
+    instance.scaleX = Number(element, "scaleX", context, 1.0f);
+    instance.scaleY = Number(element, "scaleY", context, 1.0f);
+    instance.angle = Number(element, "angle", context);
+    const float alpha = Number(element, "alpha", context, 1.0f);
+    if (alpha < 0.0f || alpha > 1.0f) throw ManifestError(Where(context, "alpha") + ": out of range");
+    instance.colour = Colour(element, context).value_or(0xFFFFFF) |
+                      static_cast<uint32_t>(alpha * 255.0f + 0.5f) << 24;
+    instance.creationCode = Text(element, "creationCode", context, "");
+    instance.preCreationCode = Text(element, "preCreationCode", context, "");
+    return instance;
+}
+
+ManifestView ReadView(json_object* element, const std::string& context) {
+    Expect(element, json_type_object, context);
+    ManifestView view;
+    view.visible = Flag(element, "visible", context, true);
+    view.x = Int32(element, "x", context, 0);
+    view.y = Int32(element, "y", context, 0);
+    view.width = Int32(element, "width", context, view.width);
+    view.height = Int32(element, "height", context, view.height);
+    view.portX = Int32(element, "portX", context, 0);
+    view.portY = Int32(element, "portY", context, 0);
+    view.portWidth = Int32(element, "portWidth", context, view.width);
+    view.portHeight = Int32(element, "portHeight", context, view.height);
+    return view;
 }
 
 LayerKind ReadLayerKind(json_object* element, const std::string& context) {
@@ -174,6 +207,7 @@ ManifestObject ReadObject(json_object* element, const std::string& context) {
     Expect(element, json_type_object, context);
     ManifestObject object;
     object.name = RequiredText(element, "name", context);
+    object.index = static_cast<int32_t>(Integer(element, "index", context, -1, 0, INT32_MAX));
     object.parent = Text(element, "parent", context, "");
     object.sprite = Text(element, "sprite", context, "");
     object.visible = Flag(element, "visible", context, true);
@@ -194,6 +228,12 @@ ManifestRoom ReadRoom(json_object* element, const std::string& context) {
     room.height = static_cast<uint32_t>(Integer(element, "height", context, room.height, 1, UINT32_MAX));
     room.speed = static_cast<uint32_t>(Integer(element, "speed", context, room.speed, 1, UINT32_MAX));
     room.persistent = Flag(element, "persistent", context, false);
+    room.creationCode = Text(element, "creationCode", context, "");
+    room.enableViews = Flag(element, "enableViews", context, false);
+    EachElement(element, "views", context, [&](json_object* e, const std::string& at) {
+        room.views.push_back(ReadView(e, at));
+    });
+    if (room.views.size() > 8) throw ManifestError(Where(context, "views") + ": more than 8 views");
     EachElement(element, "instances", context, [&](json_object* e, const std::string& at) {
         room.instances.push_back(ReadInstance(e, at));
     });
@@ -201,6 +241,66 @@ ManifestRoom ReadRoom(json_object* element, const std::string& context) {
         room.layers.push_back(ReadLayer(e, at));
     });
     return room;
+}
+
+std::vector<std::string> NamesIn(json_object* object, const char* key, const std::string& context) {
+    std::vector<std::string> names;
+    EachElement(object, key, context, [&](json_object* element, const std::string& at) {
+        names.push_back(json_object_get_string(Expect(element, json_type_string, at)));
+    });
+    return names;
+}
+
+float PointValue(json_object* point, size_t i, const std::string& context) {
+    json_object* value = json_object_array_get_idx(point, i);
+    if (!json_object_is_type(value, json_type_int)) Expect(value, json_type_double, context);
+    return static_cast<float>(json_object_get_double(value));
+}
+
+ManifestPathPoint ReadPathPoint(json_object* element, const std::string& context) {
+    Expect(element, json_type_array, context);
+    const size_t count = json_object_array_length(element);
+    if (count != 2 && count != 3) throw ManifestError(context + ": expected [x, y] or [x, y, speed]");
+    ManifestPathPoint point;
+    point.x = PointValue(element, 0, context);
+    point.y = PointValue(element, 1, context);
+    if (count == 3) point.speed = PointValue(element, 2, context);
+    return point;
+}
+
+ManifestPath ReadPath(json_object* element, const std::string& context) {
+    Expect(element, json_type_object, context);
+    ManifestPath path;
+    path.name = RequiredText(element, "name", context);
+    path.smooth = Flag(element, "smooth", context, false);
+    path.closed = Flag(element, "closed", context, false);
+    path.precision = static_cast<int32_t>(Integer(element, "precision", context, 4, 0, 8));
+    EachElement(element, "points", context, [&](json_object* e, const std::string& at) {
+        path.points.push_back(ReadPathPoint(e, at));
+    });
+    return path;
+}
+
+ManifestFont ReadFont(json_object* element, const std::string& context) {
+    Expect(element, json_type_object, context);
+    ManifestFont font;
+    font.name = RequiredText(element, "name", context);
+    font.index = static_cast<int32_t>(Integer(element, "index", context, -1, 0, INT32_MAX));
+    font.size = static_cast<int32_t>(Integer(element, "size", context, 24, 4, 256));
+    font.bold = Flag(element, "bold", context, false);
+    return font;
+}
+
+ManifestTag ReadTag(json_object* element, const std::string& context) {
+    Expect(element, json_type_object, context);
+    ManifestTag tag;
+    tag.tag = RequiredText(element, "tag", context);
+    tag.objects = NamesIn(element, "objects", context);
+    tag.sprites = NamesIn(element, "sprites", context);
+    tag.rooms = NamesIn(element, "rooms", context);
+    tag.paths = NamesIn(element, "paths", context);
+    tag.scripts = NamesIn(element, "scripts", context);
+    return tag;
 }
 
 void ReadGame(json_object* root, GameManifest& manifest) {
@@ -213,34 +313,101 @@ void ReadGame(json_object* root, GameManifest& manifest) {
 
 }  // namespace
 
-GameManifest ParseManifest(const std::string& json, const std::string& directory) {
+namespace {
+
+JsonPtr ParseJson(const std::string& json, const std::string& context) {
     JsonPtr root(json_tokener_parse(json.c_str()), &json_object_put);
-    if (root == nullptr) throw ManifestError("manifest: not valid JSON");
-    Expect(root.get(), json_type_object, "manifest");
-    GameManifest manifest;
-    ReadGame(root.get(), manifest);
-    manifest.scripts = Names(root.get(), "scripts");
-    manifest.globalScripts = Names(root.get(), "globalScripts");
-    manifest.gameEnd = Names(root.get(), "gameEnd");
-    EachElement(root.get(), "sprites", "manifest", [&](json_object* e, const std::string& at) {
-        manifest.sprites.push_back(ReadSprite(e, at, directory));
-    });
-    EachElement(root.get(), "objects", "manifest", [&](json_object* e, const std::string& at) {
-        manifest.objects.push_back(ReadObject(e, at));
-    });
-    EachElement(root.get(), "rooms", "manifest", [&](json_object* e, const std::string& at) {
-        manifest.rooms.push_back(ReadRoom(e, at));
-    });
-    return manifest;
+    if (root == nullptr) throw ManifestError(context + ": not valid JSON");
+    Expect(root.get(), json_type_object, context);
+    return root;
 }
 
-GameManifest LoadManifest(const std::string& path) {
+std::string ReadText(const std::string& path) {
     std::ifstream in(path);
     if (!in) throw ManifestError(path + ": cannot read");
     std::ostringstream text;
     text << in.rdbuf();
+    return text.str();
+}
+
+// The asset lists of one file, appended to the manifest's.
+void ReadLists(json_object* root, GameManifest& manifest, const std::string& directory) {
+    const auto append = [](std::vector<std::string>& to, std::vector<std::string> more) {
+        to.insert(to.end(), more.begin(), more.end());
+    };
+    append(manifest.scripts, Names(root, "scripts"));
+    append(manifest.globalScripts, Names(root, "globalScripts"));
+    append(manifest.gameEnd, Names(root, "gameEnd"));
+    append(manifest.roomOrder, Names(root, "roomOrder"));
+    EachElement(root, "sprites", "manifest", [&](json_object* e, const std::string& at) {
+        manifest.sprites.push_back(ReadSprite(e, at, directory));
+    });
+    EachElement(root, "objects", "manifest", [&](json_object* e, const std::string& at) {
+        manifest.objects.push_back(ReadObject(e, at));
+    });
+    EachElement(root, "rooms", "manifest", [&](json_object* e, const std::string& at) {
+        manifest.rooms.push_back(ReadRoom(e, at));
+    });
+    EachElement(root, "standardLayers", "manifest", [&](json_object* e, const std::string& at) {
+        manifest.standardLayers.push_back(ReadLayer(e, at));
+    });
+    EachElement(root, "paths", "manifest", [&](json_object* e, const std::string& at) {
+        manifest.paths.push_back(ReadPath(e, at));
+    });
+    EachElement(root, "fonts", "manifest", [&](json_object* e, const std::string& at) {
+        manifest.fonts.push_back(ReadFont(e, at));
+    });
+    EachElement(root, "tags", "manifest", [&](json_object* e, const std::string& at) {
+        manifest.tags.push_back(ReadTag(e, at));
+    });
+}
+
+// Stated indices keep their slot; the rest follow the highest, in order.
+template <typename T>
+std::vector<int32_t> Slots(const std::vector<T>& assets, const char* kind) {
+    std::vector<int32_t> slots;
+    std::map<int32_t, std::string> taken;
+    int32_t next = 0;
+    for (const T& asset : assets) {
+        if (asset.index < 0) continue;
+        if (!taken.emplace(asset.index, asset.name).second)
+            throw ManifestError(std::string(kind) + " " + asset.name + " and " + taken[asset.index] +
+                                " state the same index " + std::to_string(asset.index));
+        next = std::max(next, asset.index + 1);
+    }
+    for (const T& asset : assets) slots.push_back(asset.index >= 0 ? asset.index : next++);
+    return slots;
+}
+
+}  // namespace
+
+std::vector<int32_t> ObjectSlots(const GameManifest& manifest) { return Slots(manifest.objects, "objects"); }
+
+std::vector<int32_t> SpriteSlots(const GameManifest& manifest) { return Slots(manifest.sprites, "sprites"); }
+
+std::vector<int32_t> FontSlots(const GameManifest& manifest) { return Slots(manifest.fonts, "fonts"); }
+
+GameManifest ParseManifest(const std::string& json, const std::string& directory) {
+    JsonPtr root = ParseJson(json, "manifest");
+    GameManifest manifest;
+    ReadGame(root.get(), manifest);
+    ReadLists(root.get(), manifest, directory);
+    for (const std::string& name : Names(root.get(), "include")) {
+        const std::string path = (std::filesystem::path(directory) / name).string();
+        JsonPtr included = ParseJson(ReadText(path), path);
+        try {
+            ReadLists(included.get(), manifest, directory);
+        } catch (const ManifestError& error) {
+            throw ManifestError(path + ": " + error.what());
+        }
+    }
+    return manifest;
+}
+
+GameManifest LoadManifest(const std::string& path) {
+    const std::string text = ReadText(path);
     try {
-        return ParseManifest(text.str(), std::filesystem::path(path).parent_path().string());
+        return ParseManifest(text, std::filesystem::path(path).parent_path().string());
     } catch (const ManifestError& error) {
         throw ManifestError(path + ": " + error.what());
     }
@@ -268,6 +435,8 @@ int32_t CodeList::IndexOf(const std::string& name) const {
 std::string ScriptCodeName(const std::string& script) { return "kez_Script_" + script; }
 
 std::string GlobalScriptCodeName(const std::string& file) { return "kez_GlobalScript_" + file; }
+
+std::string ConstructorMarkName(const std::string& script) { return "kez_Constructor_" + script; }
 
 std::string EventCodeName(const std::string& object, const ManifestEvent& event) {
     return "kez_Object_" + object + "_" + event.event + "_" + std::to_string(event.number);

@@ -23,7 +23,7 @@ constexpr uint8_t GAME_FORMAT_VERSION = 17;
 // is not a whole PNG file or does not split into its frames.
 std::vector<uint8_t> BuildGame(const GameManifest& manifest, const CodeList& code);
 
-// The C++ header with one `inline constexpr int` per object, room and sprite
+// The C++ header with one `inline constexpr int` per object, room, sprite and path
 // (its index). Throws ManifestError for a name that is not an identifier or
 // that two assets share.
 std::string AssetHeader(const GameManifest& manifest);

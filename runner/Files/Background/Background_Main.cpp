@@ -42,10 +42,12 @@ bool Damaged(const char* what)
 // where they must; null otherwise.
 const ZubBackground* CheckedRecord(const WadView& file, uint64_t chunkStart, uint64_t chunkEnd, uint32_t offset)
 {
+    // Records and page entries are read in place: each must be aligned.
+    if (offset % alignof(ZubBackground) != 0) return nullptr;
     if (offset < chunkStart || offset + uint64_t(kBackgroundV1Size) > chunkEnd) return nullptr;
     ZubBackground record{};
     memcpy(&record, file.base + offset, kBackgroundV1Size);
-    if (record.entry != 0 && !file.Holds(record.entry, sizeof(ZubTPageEntry))) return nullptr;
+    if (record.entry != 0 && FilePageEntry(file, record.entry) == nullptr) return nullptr;
     if (!file.Text(record.name)) return nullptr;
     if (record.version < kBackgroundTileVersion) return reinterpret_cast<const ZubBackground*>(file.base + offset);
     if (offset + uint64_t(sizeof(ZubBackground)) > chunkEnd) return nullptr;

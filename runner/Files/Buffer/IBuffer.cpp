@@ -5,6 +5,7 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_String.h"
@@ -632,4 +633,96 @@ uint16_t half_mul(uint16_t a, uint16_t b) {
     const HalfParts x = HalfDecompose(a);
     const HalfParts y = HalfDecompose(b);
     return HalfRound(sign, uint64_t(x.significand * y.significand), x.exponent + y.exponent);
+}
+
+namespace {
+
+// The bytes of a fill value: as a typed write, except that u16 and u32 take
+// the value as a signed 32-bit integer.
+bool EncodeFillValue(eBuffer_Type type, RValue* value, EncodedValue* out) {
+    if (type == buffer_u16 || type == buffer_u32) {
+        const int32_t number = ZubGetInt32(value, 0);
+        out->count = static_cast<uint32_t>(IBuffer::SizeOf(type));
+        memcpy(out->bytes, &number, out->count);
+        return true;
+    }
+    return EncodeValue(type, value, out);
+}
+
+// Doubles the written pattern until `total` bytes from `start` hold it.
+void RepeatPattern(uint8_t* start, size_t pattern, size_t total) {
+    size_t done = pattern;
+    while (done < total) {
+        const size_t piece = std::min(done, total - done);
+        memcpy(start + done, start, piece);
+        done += piece;
+    }
+}
+
+}  // namespace
+
+void IBuffer::Fill(int offset, int count, eBuffer_Type type, RValue* value, int stride, bool zeroGaps) {
+    if (m_Size == 0 || !IsValidType(type)) return;
+    EncodedValue encoded;
+    if (!EncodeFillValue(type, value, &encoded)) return;
+    const bool wrap = m_Type == buffer_wrap;
+    int64_t length = count < 0 ? m_Size : count;
+    int64_t at;
+    if (wrap) {
+        at = offset % m_Size;
+        if (at < 0) at += m_Size;
+    } else {
+        if (offset < 0 || offset >= m_Size) return;
+        at = offset;
+        length = std::min<int64_t>(length, m_Size - at);
+    }
+    const int64_t width = stride <= 0 ? encoded.count : std::min<int64_t>(encoded.count, stride);
+    if (width == 0 || length < width) return;
+    const int64_t end = at + length;
+    const int64_t alignment = m_Alignment;
+    auto put = [&](int64_t from, int64_t bytes, const uint8_t* source) {
+        for (int64_t done = 0; done < bytes;) {
+            const int64_t place = from + done;
+            const int64_t index = place % m_Size;
+            const int64_t piece = std::min(bytes - done, int64_t(m_Size) - index);
+            if (source != nullptr) memcpy(m_pData + index, source + done, size_t(piece));
+            else memset(m_pData + index, 0, size_t(piece));
+            done += piece;
+        }
+        GrowUsedSize(std::min<int64_t>(from + bytes, m_Size));
+    };
+    const int64_t step = stride > 0 ? stride : (width + alignment - 1) / alignment * alignment;
+    if (!wrap && (zeroGaps || step == width) && (stride > 0 || at % alignment == 0)) {
+        // One element padded with zeros to the step, repeated; the padding
+        // after the last element only when a whole element's room is left.
+        const int64_t last = at + (length - width) / step * step;
+        const int64_t stop = end - (last + width) >= width ? std::min(last + step, end) : last + width;
+        const size_t first = size_t(std::min(step, stop - at));
+        std::vector<uint8_t> cell(first, 0);
+        memcpy(cell.data(), encoded.data, size_t(std::min<int64_t>(width, int64_t(first))));
+        memcpy(m_pData + at, cell.data(), first);
+        RepeatPattern(m_pData + at, first, size_t(stop - at));
+        GrowUsedSize(stop);
+        return;
+    }
+    int64_t point = at;
+    int64_t elementStart = at;
+    bool element = !(stride <= 0 && at % alignment != 0);
+    for (;;) {
+        if (element) {
+            elementStart = point;
+            put(point, width, encoded.data);
+            point += width;
+        } else {
+            int64_t next = stride > 0 ? elementStart + stride : (point + alignment - 1) / alignment * alignment;
+            next = std::min(next, end);
+            if (next > point) {
+                if (zeroGaps) put(point, next - point, nullptr);
+                else GrowUsedSize(std::min<int64_t>(next, m_Size));
+            }
+            point = next;
+        }
+        if (end - point < width) return;
+        element = !element;
+    }
 }

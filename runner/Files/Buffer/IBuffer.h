@@ -67,6 +67,38 @@ public:
     // allocations change nothing.
     virtual void Resize(int size);
 
+    // Files, text forms, digests and compression of ranges (IBuffer_Files).
+    // The used-bytes range written whole into the save area.
+    virtual bool Save(const char* file, int offset, int length);
+    // The file (save area, else bundle) copied in at destOffset.
+    virtual bool Load(const char* file, int srcOffset, int count, int destOffset);
+    virtual void Base64encode(RValue* result, int offset, int length);
+    virtual bool Base64decode(const char* text, int destOffset, int count);
+    virtual void MD5(RValue* result, int offset, int length);
+    virtual void SHA1(RValue* result, int offset, int length);
+    virtual void CRC32(RValue* result, int offset, int length);
+    // A new block (MemoryManager) holding the zlib stream of the used-bytes
+    // range, or null.
+    virtual uint8_t* Compress(int offset, int length, unsigned& outSize);
+    // A new block holding the inflated used bytes, or null.
+    virtual uint8_t* Decompress(unsigned& outSize);
+
+    // Bulk copies, fills and surfaces (IBuffer_Copy); none moves the
+    // position but GetSurface.
+    virtual void Copy(int srcOffset, int count, IBuffer* dest, int destOffset, bool skipWhenUnused);
+    virtual void Fill(int offset, int count, eBuffer_Type type, RValue* value, int stride, bool zeroGaps);
+    virtual void GetSurface(int surface);
+    virtual bool GetSurfaceDepth(int surface);
+    virtual void SetSurface(int surface, int offset);
+    virtual bool SetSurfaceDepth(int surface, int offset);
+
+    // Copies into a buffer without touching its position; the destination
+    // offset after the last byte copied, or -1.
+    static int CopyMemoryToBuffer(IBuffer* dest, const uint8_t* src, int srcSize, int srcOffset, int count,
+                                  int destOffset, bool grow, bool destWrap, bool srcWrap);
+    static int CopyMemoryToMemory(uint8_t* dest, int destSize, const uint8_t* src, int srcSize, int srcOffset,
+                                  int count, int destOffset, bool destWrap, bool srcWrap);
+
     // Writes the text as buffer_string; null is written as "\x04".
     int Write(const char* text);
     // A buffer_string read as a heap copy (ZubStrDup) or null.
@@ -75,6 +107,10 @@ public:
     // bytes moved.
     int Write(const void* bytes, size_t size, size_t count);
     int Read(void* dest, size_t size, size_t count);
+    // A new block holding the range (with wrap over the size, continuing at
+    // byte 0; without over the used bytes); false when a pointer is null.
+    bool SaveToFileInMemory(char** outData, int* outSize, int offset, int length, bool wrap);
+    bool LoadFromFileInMemory(const char* data, int size, int srcOffset, int count, int destOffset);
 
     // Byte count of a type; 0 for the two text types and unknown types.
     static int SizeOf(eBuffer_Type type);
@@ -94,12 +130,13 @@ public:
     bool m_bOwnsMemory = true;
     int32_t m_RefCount = 0;
 
+    void GrowUsedSize(int64_t end);
+
 protected:
     uint32_t Position() const { return static_cast<uint32_t>(m_Tell); }
     uint32_t Capacity() const { return static_cast<uint32_t>(m_Size); }
 
 private:
-    void GrowUsedSize(int64_t end);
     void AlignPosition();
     int GrowToFit(uint64_t end);
     void StoreBytes(uint32_t at, const uint8_t* bytes, uint32_t count);

@@ -143,6 +143,8 @@ public:
     void StartRoom();
     void EndRoom();
     void Clean();
+    // Registers the camera and view built-ins.
+    static void SetupKezFunctions();
     CInstance* GetScriptInstance() const { return m_pScriptInstance; }
     int GetCapacity() const { return m_capacity; }
 

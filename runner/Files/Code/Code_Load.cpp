@@ -179,7 +179,7 @@ bool DebugList_Load(const WadChunk& chunk, int& count) {
 }
 
 bool DebugChunk(const WadChunk& chunk) {
-    rel_csol.Output("Process Chunk: %s   %d\n", chunk.tag, static_cast<int>(chunk.length));
+    dbg_csol.Output("Process Chunk: %s   %d\n", chunk.tag, static_cast<int>(chunk.length));
     if (chunk.length == 0) return true;
     const uint64_t payload = chunk.offset + 8;
     if (std::strcmp(chunk.tag, "DBGI") == 0) return DebugInfo_Load(chunk, payload);
@@ -220,6 +220,8 @@ bool VARI_Load(const uint8_t* payload, uint32_t length, const uint8_t* base) {
     const LoadedFile file;
     uint64_t start = 0;
     if (!PayloadAt(file, payload, length, start)) return Damaged("variable table");
+    // Each global has an entry: a larger count is damage, not a size to allocate.
+    if (Get32(payload) > (uint64_t{length} - 12) / VARI_ENTRY) return Damaged("global variable count past the table");
     Code_Variable_Init(static_cast<int>(Get32(payload)), static_cast<int>((uint64_t{length} + 7) / VARI_ENTRY),
                        static_cast<int>(Get32(payload + 8)));
     for (uint64_t at = 12; length - at >= VARI_ENTRY; at += VARI_ENTRY) {

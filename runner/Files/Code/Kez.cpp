@@ -161,7 +161,7 @@ Element& Element::operator=(const ArgRef& value) {
     return *this;
 }
 
-Value Member::Get() const {
+Value Member::GetSlow() const {
     if (IsBuiltIn()) {
         Value out;
         Variable_GetBuiltIn_Direct(m_pObject, m_id, ARRAY_INDEX_NO_INDEX, &out);
@@ -170,7 +170,7 @@ Value Member::Get() const {
     return Value(static_cast<const ZubRValue&>(m_pObject->GetZubVarRef(m_id)));
 }
 
-Member& Member::operator=(const ArgRef& value) {
+Member& Member::Assign(const ArgRef& value) {
     if (IsBuiltIn()) {
         Variable_SetBuiltIn_Direct(m_pObject, m_id, ARRAY_INDEX_NO_INDEX, value.pointer());
         return *this;
@@ -186,6 +186,11 @@ Member& Member::Update(const ArgRef& value, Op op) {
         Value current = Get();
         op(current, value.value());
         return *this = ArgRef(current);
+    }
+    RValue* cell = PlainCell();
+    if (cell != nullptr && cell->kind == VALUE_REAL && value.value().kind == VALUE_REAL) {
+        op(static_cast<ZubRValue&>(*cell), value.value());
+        return *this;
     }
     ContextPush context(m_pObject);
     op(OwnCell(), value.value());
@@ -250,17 +255,6 @@ Target at(const ArgRef& target) { return Target(target.value()); }
 const Target global{Number(TARGET_GLOBAL)};
 
 // ---------------------------------------------------------------- frames
-
-Frame::Frame(const char* name, CInstance* self, CInstance* other)
-    : self{self}, other{other}, m_trace(name, 0), m_pPrevious(s_pCurrent), m_savedArrayOwner(g_CurrentArrayOwner) {
-    s_pCurrent = this;
-    g_CurrentArrayOwner = reinterpret_cast<intptr_t>(self);
-}
-
-Frame::~Frame() {
-    s_pCurrent = m_pPrevious;
-    g_CurrentArrayOwner = m_savedArrayOwner;
-}
 
 Value& Arguments::operator[](int i) const {
     if (i < 0 || i >= m_block.count) {

@@ -215,10 +215,21 @@ public:
     Member(ZubObjectBase* object, int id) : m_pObject(object), m_id(id) {}
 
     operator Value() const { return Get(); }
-    Value Get() const;
+    Value Get() const {
+        if (const RValue* cell = PlainCell()) return Value(static_cast<const ZubRValue&>(*cell));
+        return GetSlow();
+    }
     Element operator[](int index) const { return Element(m_pObject, m_id, index); }
 
-    Member& operator=(const ArgRef& value);
+    // An uncounted value into an own member holding one: no property, no
+    // collector edge, so it is stored without the slow path's bookkeeping.
+    Member& operator=(const ArgRef& value) {
+        const ZubRValue& v = value.value();
+        RValue* cell = KIND_NEEDS_RELEASE(v.kind) ? nullptr : PlainCell();
+        if (cell == nullptr) return Assign(value);
+        static_cast<ZubRValue&>(*cell) = v;
+        return *this;
+    }
     Member& operator=(const Member& other) { return *this = ArgRef(other); }
     Member& operator+=(const ArgRef& value);
     Member& operator-=(const ArgRef& value);
@@ -231,6 +242,15 @@ public:
 
 private:
     bool IsBuiltIn() const { return m_id <= MAX_BUILTIN_VARIABLE_ID; }
+    // The object's own cell of the member when it holds an uncounted value
+    // (so it is no property); null otherwise and for built-in variables.
+    RValue* PlainCell() const {
+        if (IsBuiltIn() || m_pObject->m_zubvarsMap == nullptr) return nullptr;
+        RValue* cell = m_pObject->m_zubvarsMap->Find(m_id);
+        return cell != nullptr && !KIND_NEEDS_RELEASE(cell->kind) ? cell : nullptr;
+    }
+    Value GetSlow() const;
+    Member& Assign(const ArgRef& value);
     ZubRValue& OwnCell() const { return static_cast<ZubRValue&>(m_pObject->GetZubVarRefL(m_id)); }
     template <typename Op>
     Member& Update(const ArgRef& value, Op op);
@@ -305,8 +325,16 @@ inline TargetMember Value::operator[](VarAt name) const { return TargetMember(*t
 // and the array owner (self while the code runs).
 class Frame {
 public:
-    Frame(const char* name, CInstance* self, CInstance* other);
-    ~Frame();
+    Frame(const char* name, CInstance* self, CInstance* other)
+        : self{self}, other{other}, m_trace(name, 0), m_pPrevious(s_pCurrent),
+          m_savedArrayOwner(g_CurrentArrayOwner) {
+        s_pCurrent = this;
+        g_CurrentArrayOwner = reinterpret_cast<intptr_t>(self);
+    }
+    ~Frame() {
+        s_pCurrent = m_pPrevious;
+        g_CurrentArrayOwner = m_savedArrayOwner;
+    }
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
 

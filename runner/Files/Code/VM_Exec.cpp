@@ -146,28 +146,12 @@ ZubRValue* CallMethodValue(CInstance* self, ZubRValue& result, int argc, const R
 
 // ---------------------------------------------------------------- argument blocks
 
-ZubLocalArgs::ZubLocalArgs(int argc, int declared, ZubRValue** args)
-    : count(std::max({argc, declared, 0})), block(nullptr) {
-    if (count == 0) return;
+void ZubLocalArgs::AllocBlock() {
     block = static_cast<ZubRValue**>(MemoryManager::Alloc(
         static_cast<size_t>(count) * (sizeof(ZubRValue*) + sizeof(ZubRValue)), __FILE__, __LINE__, false));
-    auto* values = reinterpret_cast<ZubRValue*>(block + count);
-    for (int i = 0; i < count; ++i) {
-        if (i < argc)
-            ZubRValue::__localCopy_nodest(&values[i], args[i]);
-        else
-            SetUndefined(&values[i]);
-        block[i] = &values[i];
-    }
 }
 
-ZubLocalArgs::~ZubLocalArgs() {
-    for (int i = 0; i < count; ++i) {
-        FREE_RValue(block[i]);
-        SetUndefined(block[i]);
-    }
-    MemoryManager::Free(block, false);
-}
+void ZubLocalArgs::FreeBlock() { MemoryManager::Free(block, false); }
 
 ZubObjectBase* ZubAllocLocalStackNew(int n) {
     if (n <= 0) return nullptr;

@@ -3,6 +3,7 @@
 // exceptions and with-loops.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -86,17 +87,61 @@ struct SZubStackTrace {
 
 // The arguments of a compiled script that declares parameters: max(passed,
 // declared) counted copies, the missing ones undefined. One block holds the
-// pointers and then the values.
+// pointers and then the values; a small block lives inside the object (on
+// the caller's stack), a larger one on the heap.
 struct ZubLocalArgs {
+    static constexpr int INLINE_COUNT = 4;
+
     int32_t count;
     ZubRValue** block;
+    ZubRValue* values;  // the values the pointers point at, in order
 
-    ZubLocalArgs(int argc, int declared, ZubRValue** args);
-    ~ZubLocalArgs();
+    ZubLocalArgs(int argc, int declared, ZubRValue** args)
+        : count(std::max({argc, declared, 0})), block(nullptr), values(nullptr) {
+        if (count == 0) return;
+        if (count > INLINE_COUNT) {
+            AllocBlock();
+            values = reinterpret_cast<ZubRValue*>(block + count);
+        } else {
+            block = m_inlinePointers;
+            values = reinterpret_cast<ZubRValue*>(m_inlineValues);
+        }
+        Fill(argc, args);
+    }
+    ~ZubLocalArgs() {
+        for (int i = 0; i < count; ++i) {
+            FREE_RValue(&values[i]);
+            values[i].v64 = 0;
+            values[i].flags = 0;
+            values[i].kind = VALUE_UNDEFINED;
+        }
+        if (count > INLINE_COUNT) FreeBlock();
+    }
     ZubLocalArgs(const ZubLocalArgs&) = delete;
     ZubLocalArgs& operator=(const ZubLocalArgs&) = delete;
 
-    ZubRValue& operator[](int i) const { return *block[i]; }
+    ZubRValue& operator[](int i) const { return values[i]; }
+
+private:
+    // Counted copies of the passed values, then undefined ones.
+    void Fill(int argc, ZubRValue** args) {
+        for (int i = 0; i < count; ++i) {
+            if (i < argc) {
+                ZubRValue::__localCopy_nodest(&values[i], args[i]);
+            } else {
+                values[i].v64 = 0;
+                values[i].flags = 0;
+                values[i].kind = VALUE_UNDEFINED;
+            }
+            block[i] = &values[i];
+        }
+    }
+    // A block on the heap for more than INLINE_COUNT values.
+    void AllocBlock();
+    void FreeBlock();
+
+    ZubRValue* m_inlinePointers[INLINE_COUNT];
+    alignas(ZubRValue) unsigned char m_inlineValues[INLINE_COUNT * sizeof(ZubRValue)];
 };
 
 // The locals of an interpreted call: null for n <= 0, else an object with n

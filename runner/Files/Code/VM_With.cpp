@@ -142,6 +142,27 @@ int StartHandled(SWithIterator* it, CInstance** self, CInstance** other) {
     return Begin(it, self, other, targets, count, last);
 }
 
+// With nothing changed or (de)activated in this step, the targets of a type
+// are its eligible instances in list order: copied straight into the array,
+// as the handled list would give them. Null when the list has none.
+int StartTypeList(SWithIterator* it, CInstance** self, CInstance** other, const CObjectHox* type) {
+    const SLinkedList<CInstance>& list = type->m_instancesRecursive;
+    if (list.m_Count <= 0) return 0;
+    ZubObjectBase** targets = AllocTargets(list.m_Count);
+    int filled = 0;
+    CInstance* last = nullptr;
+    for (const auto* node = list.m_pFirst; node != nullptr; node = node->m_pNext) {
+        if (!Eligible(node->m_pObj)) continue;
+        if (last != nullptr) targets[++filled] = last;
+        last = node->m_pObj;
+    }
+    if (last == nullptr) {
+        MemoryManager::Free(targets, false);
+        return 0;
+    }
+    return Begin(it, self, other, targets, filled + 1, last);
+}
+
 bool IsNumericTarget(uint32_t kind) {
     return kind == VALUE_REAL || kind == VALUE_STRING || kind == VALUE_INT32 || kind == VALUE_INT64 ||
            kind == VALUE_BOOL || kind == VALUE_REF;
@@ -199,6 +220,8 @@ int ZubKez_NewWithIteratorEx(SWithIterator* it, CInstance** self, CInstance** ot
     const CObjectHox* type = Object_Data(objectIndex);
     if (type == nullptr) return 0;
     ClearHandledContainer();
+    if (g_InstanceChangeArray.count == 0 && g_InstanceActivateDeactive.empty())
+        return StartTypeList(it, self, other, type);
     AddActiveInstances(type);
     AddChangingInstances(type);
     AddDeactivatingInstances(type);

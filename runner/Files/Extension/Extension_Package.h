@@ -1,5 +1,5 @@
-// Extension packages: look-up by name, versions and options. No packages are
-// loaded yet, so every look-up answers -1 and every query undefined.
+// Extension packages: look-up by name, versions and options, for the
+// extension built-ins and the option services of the runner interface.
 #pragma once
 
 #include "Files/Code/RValue.h"
@@ -14,5 +14,7 @@ void Extension_Option_GetOptions(int index, RValue& result);
 void Extension_Option_GetCount(int index, RValue& result);
 // The option names; undefined for a bad index.
 void Extension_Option_GetNames(int index, RValue& result);
-// The option's value; undefined for a bad index or an unknown option.
+// The option's value (kind 0 bool, "True" only; 1 a number read as a
+// 32-bit float; 2 a string); undefined for a bad index or unknown option.
 void Extension_Option_GetValue(int index, const char* option, RValue& result);
+

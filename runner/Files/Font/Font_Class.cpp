@@ -387,7 +387,8 @@ float CFontHox::TextWidthN(const uint32_t* text, int n, float spacing)
     for (int i = 0; i < n && text[i] != 0; ++i) {
         const ZubGlyph2* glyph = GetGlyph(int(text[i]), false);
         if (glyph != nullptr) width += (float(Glyph_Kerning(glyph, previous)) + glyph->shift) * scaleX;
-        if (text[i + 1] != 0) width += spacing;
+        // Spacing goes between the n characters; nothing past them is read.
+        if (i + 1 < n && text[i + 1] != 0) width += spacing;
         previous = int(text[i]);
     }
     return width;

@@ -5,6 +5,7 @@
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Support.h"
 #include "Files/Option/Option_Main.h"
+#include "Files/Path/Path_Class.h"
 
 namespace {
 
@@ -181,4 +182,19 @@ void F_DrawVertexTexture(RValue&, CInstance*, CInstance*, int, Args a)
 void F_DrawVertexTextureColour(RValue&, CInstance*, CInstance*, int, Args a)
 {
     GR_Draw_Vertex_Texture_Color(F(a, 0), F(a, 1), F(a, 2), F(a, 3), C(a, 4), F(a, 5));
+}
+
+void F_DrawPath(RValue&, CInstance*, CInstance*, int, Args a)
+{
+    constexpr uint32_t kPathRef = 0x1000004;
+    const CPath* path = Path_Data(ZubGetRef(a, 0, kPathRef, ZubRefValidator(nullptr), true));
+    if (path == nullptr) {
+        ZubError("Trying to drawn non-existing path.");
+        return;
+    }
+    const bool absolute = ZubGetBool(a, 3);
+    if (absolute)
+        path->Draw(0.0f, 0.0f, true);
+    else
+        path->Draw(F(a, 1), F(a, 2), false);
 }

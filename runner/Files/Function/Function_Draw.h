@@ -46,3 +46,4 @@ void F_DrawVertex(RValue& result, CInstance* self, CInstance* other, int argc, R
 void F_DrawVertexColour(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void F_DrawVertexTexture(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void F_DrawVertexTextureColour(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_DrawPath(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

@@ -12,6 +12,7 @@
 #include "Files/Code/Code_String.h"
 #include "Files/Code/Javascript_Objects.h"
 #include "Files/Instance/ZubObject.h"
+#include "Files/Extension/Extension_DLL.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/Function/Function_String.h"
 #include "Files/Instance/Instance_Class.h"
@@ -140,15 +141,24 @@ void F_ExternalDefine(RValue& result, CInstance*, CInstance*, int argc, RValue* 
         ZubError("DLL functions can have at most 16 arguments");
         return;
     }
+    int32_t stringFlags[EXTERNAL_MAX_ARGS] = {};
     for (int i = EXTERNAL_FIXED_ARGS; i < argc; ++i) {
-        if (argnumb > EXTERNAL_MAX_STRING_ARGS && ZubGetInt32(args, i) != 0) {
+        stringFlags[i - EXTERNAL_FIXED_ARGS] = ZubGetInt32(args, i) != 0 ? 1 : 0;
+        if (argnumb > EXTERNAL_MAX_STRING_ARGS && stringFlags[i - EXTERNAL_FIXED_ARGS] != 0) {
             ZubError("DLL functions with more than 4 arguments cannot have string arguments");
             return;
         }
     }
-    // No native library layer: every definition fails.
-    ZubError("Error defining an external function.");
+    const int index = DLL_Define(ZubGetString(args, 0), ZubGetString(args, 1), ZubGetInt32(args, 2), argnumb,
+                                 stringFlags, ZubGetInt32(args, 3) == 1);
+    if (index < 0) {
+        ZubError("Error defining an external function.");
+        return;
+    }
+    result.val = index;
 }
+
+void F_ExternalFree(RValue&, CInstance*, CInstance*, int, RValue* args) { DLL_Free(ZubGetString(args, 0)); }
 
 void F_ExternalCall(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
     const int id = ZubGetInt32(args, 0);

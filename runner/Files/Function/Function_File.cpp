@@ -9,10 +9,14 @@
 
 #include "Files/Code/Code_Array.h"
 #include "Files/Code/Code_Conversion.h"
+#include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_String.h"
 #include "Files/Code/Javascript_Objects.h"
+#include "Files/Code/ZubRValue.h"
+#include "Files/Function/Function_Json.h"
 #include "Files/Function/Function_Resource.h"
 #include "Files/Instance/ZubObject.h"
+#include "Files/Support/DS_Core.h"
 
 namespace {
 
@@ -85,9 +89,22 @@ json_object* EncodeObjectOnce(const RValue* value) {
     return EncodeObject(value->pObj);
 }
 
+// A marked map or list entry: null for a container that is gone or
+// already being encoded on this path.
+json_object* EncodeContainerOnce(const RValue* value) {
+    CDS_Container* container = DS_MarkedContainer(value);
+    if (container == nullptr || STRING_HasBeenVisited(container)) return nullptr;
+    VisitGuard visit(container);
+    return EncodeDSContainer(container);
+}
+
 }  // namespace
 
-json_object* EncodeValue(const char*, const RValue* value) {
+json_object* EncodeValue(const char* name, const RValue* value) {
+    ZubRValue filtered;
+    if (JSON_ApplyFilter(g_pJSON_Kez_InFunc, name, value, &filtered)) value = &filtered;
+    DS_AutoMutex lock;
+    if ((value->kind & DS_MARKS) != 0) return EncodeContainerOnce(value);
     switch (value->Kind()) {
     case VALUE_REAL: return EncodeNumber(value->val);
     case VALUE_STRING: return EncodeString(value);
@@ -114,7 +131,15 @@ json_object* EncodeArray(const RValue* arrayValue) {
 }
 
 void F_JsonEncodeExt(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-    json_object* json = argc > 0 ? EncodeValue(nullptr, &args[0]) : nullptr;
+    if (argc < 1) {
+        ZubError("json_stringify expects a parameter");
+        return;
+    }
+    json_object* json = nullptr;
+    {
+        JSON_FilterScope filter(&g_pJSON_Kez_InFunc, argc > 2 ? &args[2] : nullptr);
+        json = EncodeValue(nullptr, &args[0]);
+    }
     const bool pretty = argc > 1 && BOOL_RValue(&args[1]);
     const int format = pretty ? JSON_C_TO_STRING_PRETTY : JSON_C_TO_STRING_PLAIN;
     ZubCreateString(&result, json_object_to_json_string_ext(json, format));

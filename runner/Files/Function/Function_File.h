@@ -13,5 +13,6 @@ json_object* EncodeValue(const char* name, const RValue* value);
 // A JSON array of the array value's elements.
 json_object* EncodeArray(const RValue* arrayValue);
 
-// The JSON text of args[0] as a string result; pretty when args[1] is true.
+// json_stringify: the JSON text of args[0] as a string result; pretty when
+// args[1] is true; args[2], when given, filters every value.
 void F_JsonEncodeExt(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

@@ -5,6 +5,7 @@
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_String.h"
 #include "Files/Code/ZubRValue.h"
+#include "Files/Function/Function_Dialog.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/Run/Run_Main.h"
@@ -58,27 +59,27 @@ void SetFlag(RValue& result, bool flag) { SetReal(result, flag ? 1.0 : 0.0); }
 bool IsKeyCode(int key) { return key >= 0 && key < IO_KEY_COUNT; }
 
 constexpr BuiltinRow kInteractionRows[] = {
-    {"show_message", F_InteractionNoOp, 1, false},
-    {"show_question", F_InteractionNoOp, 1, false},
-    {"show_message_async", F_InteractionNoOp, 1, false},
-    {"show_question_async", F_InteractionNoOp, 1, false},
-    {"show_error", F_InteractionNoOp, 2, false},
-    {"show_info", F_InteractionNoOp, 0, false},
-    {"load_info", F_InteractionNoOp, 1, false},
-    {"highscore_clear", F_InteractionNoOp, 0, false},
-    {"highscore_add", F_InteractionNoOp, 2, false},
-    {"highscore_value", F_InteractionNoOp, 1, false},
-    {"highscore_name", F_InteractionNoOp, 1, false},
-    {"draw_highscore", F_InteractionNoOp, 4, false},
-    {"get_integer", F_InteractionNoOp, 2, false},
-    {"get_integer_async", F_InteractionNoOp, 2, false},
-    {"get_string", F_InteractionNoOp, 2, false},
-    {"get_string_async", F_InteractionNoOp, 2, false},
-    {"get_login_async", F_InteractionNoOp, 2, false},
-    {"get_open_filename", F_InteractionNoOp, 2, false},
-    {"get_save_filename", F_InteractionNoOp, 2, false},
-    {"get_open_filename_ext", F_InteractionNoOp, 4, false},
-    {"get_save_filename_ext", F_InteractionNoOp, 4, false},
+    {"show_message", F_ShowMessage, 1, false},
+    {"show_question", F_ShowQuestion, 1, false},
+    {"show_message_async", F_ShowMessageAsync, 1, false},
+    {"show_question_async", F_ShowQuestionAsync, 1, false},
+    {"show_error", F_ShowError, 2, false},
+    {"show_info", F_ShowInfo, 0, false},
+    {"load_info", F_LoadInfo, 1, false},
+    {"highscore_clear", F_HighscoreClear, 0, false},
+    {"highscore_add", F_HighscoreAdd, 2, false},
+    {"highscore_value", F_HighscoreValue, 1, false},
+    {"highscore_name", F_HighscoreName, 1, false},
+    {"draw_highscore", F_DrawHighscore, 4, false},
+    {"get_integer", F_GetInteger, 2, false},
+    {"get_integer_async", F_GetIntegerAsync, 2, false},
+    {"get_string", F_GetString, 2, false},
+    {"get_string_async", F_GetStringAsync, 2, false},
+    {"get_login_async", F_GetLoginAsync, 2, false},
+    {"get_open_filename", F_GetOpenFilename, 2, false},
+    {"get_save_filename", F_GetSaveFilename, 2, false},
+    {"get_open_filename_ext", F_GetOpenFilenameExt, 4, false},
+    {"get_save_filename_ext", F_GetSaveFilenameExt, 4, false},
     {"keyboard_get_numlock", F_InteractionNoOp, 0, false},
     {"keyboard_set_numlock", F_InteractionNoOp, 1, false},
     {"keyboard_key_press", F_KeyboardKeyPress, 1, false},

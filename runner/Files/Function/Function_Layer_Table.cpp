@@ -6,6 +6,7 @@
 #include "Files/Function/Function_LayerBackground.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Tilemap.h"
+#include "Files/Function/Function_Tileset.h"
 #include "Files/Room/Room_Layers.h"
 
 namespace {
@@ -125,6 +126,8 @@ const BuiltinRow kLayerRows[] = {
     {"tilemap_set_global_mask", F_TilemapSetGlobalMask, 1, true},
     {"tilemap_get_global_mask", F_TilemapGetGlobalMask, 0, true},
     {"tilemap_set_mask", F_TilemapSetMask, 2, true},
+    {"tileset_get_name", F_TilesetGetName, 1, true},
+    {"tileset_get_info", F_TilesetGetInfo, 1, true},
 };
 
 }  // namespace

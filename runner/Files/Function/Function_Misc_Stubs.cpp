@@ -17,22 +17,11 @@ void SetPointer(RValue& result, void* pointer) {
 
 void F_EventPerformAsync(RValue&, CInstance*, CInstance*, int, RValue*) {}
 
-void F_ExternalFree(RValue&, CInstance*, CInstance*, int, RValue*) {}
 
 void F_WindowHandle(RValue& result, CInstance*, CInstance*, int, RValue*) { SetPointer(result, nullptr); }
 
 void F_WindowD3DDevice(RValue& result, CInstance*, CInstance*, int, RValue*) { SetPointer(result, nullptr); }
 
 void F_DebugGetCallstack(RValue& result, CInstance*, CInstance*, int, RValue*) { CreateArray(&result, 0); }
-
-void F_ClipboardHasText(RValue& result, CInstance*, CInstance*, int, RValue*) {
-    result.val = 0.0;
-    result.flags = 0;
-    result.kind = VALUE_BOOL;
-}
-
-void F_ClipboardSetText(RValue&, CInstance*, CInstance*, int, RValue*) {}
-
-void F_ClipboardGetText(RValue& result, CInstance*, CInstance*, int, RValue*) { ZubCreateString(&result, ""); }
 
 void InitYogaFunctions() {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <cwctype>
@@ -201,6 +202,13 @@ long long FirstIndex(double position) { return position <= 1 ? 0 : static_cast<l
 
 double ClampToInt(double value) { return std::clamp(value, -2147483648.0, 2147483647.0); }
 
+// A position at its full width, clamped to the int range (not cut to its low
+// 32 bits); not a number is 0.
+int PositionArgument(RValue* args, int index) {
+    const double position = ZubGetReal(args, index);
+    return std::isnan(position) ? 0 : static_cast<int>(ClampToInt(position));
+}
+
 }  // namespace
 
 std::string ExpandPlaceholders(const char* format, const std::vector<const char*>& args, bool escapes) {
@@ -384,13 +392,13 @@ void F_StringOrdAt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 
 void F_StringByteAt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const char* text = ZubGetString(args, 0);
-    SetReal(result, ZubKez_StringByteAt(text, ZubGetInt32(args, 1)));
+    SetReal(result, ZubKez_StringByteAt(text, PositionArgument(args, 1)));
 }
 
 void F_StringSetByteAt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const char* text = ZubGetString(args, 0);
     const size_t length = std::strlen(text);
-    const int position = ZubGetInt32(args, 1);
+    const int position = PositionArgument(args, 1);
     const char byte = static_cast<char>(ZubGetInt32(args, 2) & 0xFF);
     SetStringResult(result, text, length);
     if (position < 1 || static_cast<size_t>(position) > length) {

@@ -269,8 +269,6 @@ bool IsOpenableURL(const char* url) {
 }
 
 // No desktop layer yet: nothing is opened.
-int OpenURL(const char*) { return 0; }
-
 const char* GetGLVendorString() { return ""; }
 const char* GetGLRendererString() { return ""; }
 const char* GetGLVersionString() { return ""; }

@@ -36,5 +36,6 @@ bool WritePNG32(const char* name, const void* pixels, int width, int height, IBu
 // degrees around (ox, oy).
 tagZubRECT RotateRectAroundOrigin(tagZubRECT rect, float ox, float oy, float angle);
 
-// One pixel of a surface format as a script value; null gives undefined.
-void ConvertSurfColToRValue(RValue& out, const void* pixel, eTextureFormat format);
+// One pixel of a surface format as a script value (the number 0 first):
+// 1 when converted, 0 for a null pixel, -1 for a format it cannot read.
+int ConvertSurfColToRValue(RValue& out, const void* pixel, eTextureFormat format);

@@ -328,8 +328,7 @@ bool EmbeddedImages_Load(const uint8_t* chunk, uint32_t length, const uint8_t* b
         MemoryManager::Alloc(sizeof(EmbeddedImage) * (size_t(count) + 1), __FILE__, __LINE__, true));
     for (uint32_t i = 0; i < count; ++i) {
         images[i].name = file.Text(file.U32(at + 8 + 8 * uint64_t(i)));
-        const uint8_t* entry = file.Resolve(file.U32(at + 12 + 8 * uint64_t(i)), sizeof(ZubTPageEntry));
-        images[i].entry = reinterpret_cast<ZubTPageEntry*>(const_cast<uint8_t*>(entry));
+        images[i].entry = const_cast<ZubTPageEntry*>(FilePageEntry(file, file.U32(at + 12 + 8 * uint64_t(i))));
         if (images[i].entry) TPageEntry_Register(images[i].entry);
     }
     MemoryManager::Free(g_EmbeddedImages, false);
@@ -356,4 +355,9 @@ void Graphics::TextureFlush(bool all)
 {
     for (Texture* t = Texture::ms_pFirst; t; t = t->next)
         if (all || !(t->flags & kTextureSkipsFlush)) FlushTexture(t);
+}
+
+const ZubTPageEntry* FilePageEntry(const WadView& file, uint64_t offset) {
+    if (offset % alignof(ZubTPageEntry) != 0) return nullptr;
+    return reinterpret_cast<const ZubTPageEntry*>(file.Resolve(offset, sizeof(ZubTPageEntry)));
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Files/Graphics_API/Texture.h"
+#include "Files/Room/Wad.h"
 
 class CBitmap32;
 class IBitmap;
@@ -37,6 +38,10 @@ struct ZubTPageEntry {
     int16_t original_width, original_height;
     int16_t texture;  // texture id of the page
 };
+
+// The page entry at an offset in the file, or null when it lies outside the
+// file or is not aligned for the entry's fields (it is read in place).
+const ZubTPageEntry* FilePageEntry(const WadView& file, uint64_t offset);
 
 struct EmbeddedImage {
     const char* name;

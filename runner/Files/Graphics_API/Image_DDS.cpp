@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Files/Graphics_API/Image_Resample.h"
 #include "Platform/MemoryManager.h"
 
 namespace {
@@ -50,12 +51,19 @@ bool ReadFormat(const unsigned char* bytes, int length, eTextureFormat* format, 
     return false;
 }
 
+// Sizes from the header reach int arithmetic and GL: 1 to the largest side.
+bool SidesAreSane(const unsigned char* bytes) {
+    const uint32_t height = Word(bytes, 12), width = Word(bytes, 16);
+    return width >= 1 && height >= 1 && width <= MAX_IMAGE_SIDE && height <= MAX_IMAGE_SIDE;
+}
+
 }  // namespace
 
 bool ReadDDSFileHeader(const void* data, int length, int* width, int* height, int* mipCount, eTextureFormat* format,
                        bool, int* extra1, int* extra2) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     if (bytes == nullptr || length < kHeaderBytes || Word(bytes, 4) != 124) return false;
+    if (!SidesAreSane(bytes)) return false;
     *height = int(Word(bytes, 12));
     *width = int(Word(bytes, 16));
     *mipCount = int(Word(bytes, 28));
@@ -65,7 +73,7 @@ bool ReadDDSFileHeader(const void* data, int length, int* width, int* height, in
 
 void* ReadDDSFile(const void* data, int length, int* width, int* height, bool, int* payloadLength) {
     const auto* bytes = static_cast<const unsigned char*>(data);
-    if (bytes == nullptr || length < kHeaderBytes) return nullptr;
+    if (bytes == nullptr || length < kHeaderBytes || !SidesAreSane(bytes)) return nullptr;
     *height = int(Word(bytes, 12));
     *width = int(Word(bytes, 16));
     const int offset = HeaderBytes(bytes);

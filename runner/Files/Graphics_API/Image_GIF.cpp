@@ -90,12 +90,17 @@ void Bleed(unsigned char* pixels, int width, int height) {
         }
 }
 
-void* Decode(GifFileType* gif, int* width, int* height, bool bleed) {
-    if (gif->ImageCount < 1 || !ImageSizeIsValid(gif->SWidth, gif->SHeight)) return nullptr;
+// One 12-bit LZW code stands for at most 4096 pixels.
+constexpr long long kGifPixelsPerByte = 4096 * 8 / 12;
+
+void* Decode(GifFileType* gif, int* width, int* height, bool bleed, int length) {
+    if (gif->ImageCount < 1 || !ImageSizeFitsData(gif->SWidth, gif->SHeight, length, kGifPixelsPerByte))
+        return nullptr;
     const SavedImage& image = gif->SavedImages[0];
     auto* pixels = static_cast<unsigned char*>(
         MemoryManager::Alloc(size_t(gif->SWidth) * gif->SHeight * 4, __FILE__, __LINE__, true));
-    const ColorMapObject* map = gif->SColorMap != nullptr ? gif->SColorMap : image.ImageDesc.ColorMap;
+    // A frame's own colour table wins over the screen's.
+    const ColorMapObject* map = image.ImageDesc.ColorMap != nullptr ? image.ImageDesc.ColorMap : gif->SColorMap;
     if (map != nullptr && image.RasterBits != nullptr) {
         PaintFrame(pixels, gif->SWidth, gif->SHeight, image, *map);
         if (bleed) Bleed(pixels, gif->SWidth, gif->SHeight);
@@ -131,7 +136,7 @@ void* ReadGIFFile(const void* data, int length, int* width, int* height, bool, b
         dbg_csol.Output("ReadGIF :: a GIF error occured\n");
         return nullptr;
     }
-    void* pixels = Decode(gif, width, height, bleed);
+    void* pixels = Decode(gif, width, height, bleed, length);
     Close(gif);
     return pixels;
 }

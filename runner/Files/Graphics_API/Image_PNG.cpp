@@ -32,6 +32,23 @@ bool HasSignature(const zubPNGFile* file) {
     return file->data != nullptr && file->length >= 8 && png_sig_cmp(file->data, 0, 8) == 0;
 }
 
+uint32_t BigEndian32(const unsigned char* bytes) {
+    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+}
+
+// Every chunk up to IEND lies inside the data: libpng allocates (and clears)
+// a chunk's claimed length before it finds the data missing.
+bool ChunksFitTheData(const zubPNGFile* file) {
+    uint64_t at = 8;
+    while (at + 8 <= uint64_t(file->length)) {
+        const uint64_t length = BigEndian32(file->data + at);
+        if (at + 12 + length > uint64_t(file->length)) return false;
+        if (memcmp(file->data + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + length;
+    }
+    return false;
+}
+
 bool CreateReader(zubPNGFile* file) {
     file->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, file, OnError, OnWarning);
     if (file->png == nullptr) return false;
@@ -43,17 +60,21 @@ bool CreateReader(zubPNGFile* file) {
 bool HasTransparency(png_structp png, png_infop info) {
     png_bytep alpha = nullptr;
     int count = 0;
-    return png_get_tRNS(png, info, &alpha, &count, nullptr) != 0 && count > 0;
+    png_color_16p colour = nullptr;
+    if (png_get_tRNS(png, info, &alpha, &count, &colour) == 0) return false;
+    return png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE ? count > 0 : colour != nullptr;
 }
 
+// Grey, RGB and palette images alike: a tRNS chunk becomes the alpha channel
+// (a transparent colour for grey and RGB), else alpha is opaque.
 void RequestRGBA(png_structp png, png_infop info) {
     const int type = png_get_color_type(png, info);
-    if (type == PNG_COLOR_TYPE_PALETTE) {
-        png_set_palette_to_rgb(png);
-        if (!HasTransparency(png, info)) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    }
+    const bool transparent = HasTransparency(png, info);
+    if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (transparent) png_set_tRNS_to_alpha(png);
     if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_RGB) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    if (!transparent && (type == PNG_COLOR_TYPE_PALETTE || type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_RGB))
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
 }
 
 bool AllocateRows(zubPNGFile* file, size_t rowBytes) {
@@ -120,8 +141,11 @@ bool ReadPNGHeader(zubPNGFile* file) {
         dbg_csol.Output("Not a PNG\n");
         return false;
     }
-    if (!CreateReader(file)) return Fail(file);
+    if (!ChunksFitTheData(file) || !CreateReader(file)) return Fail(file);
     if (setjmp(png_jmpbuf(file->png))) return Fail(file);
+    // No side beyond the largest texture, no chunk larger than the file.
+    png_set_user_limits(file->png, MAX_IMAGE_SIDE, MAX_IMAGE_SIDE);
+    png_set_chunk_malloc_max(file->png, png_alloc_size_t(file->length) + 1);
     png_set_read_fn(file->png, file, ReadData);
     file->readPosition = 8;
     png_set_sig_bytes(file->png, 8);
@@ -134,7 +158,9 @@ bool ReadPNGHeader(zubPNGFile* file) {
 
 bool ReadPNG(zubPNGFile* file) {
     if (!ReadPNGHeader(file)) return false;
-    if (!ImageSizeIsValid(file->width, file->height)) return Fail(file);
+    // Deflate makes at most 1032 bytes of one, and a 1-bit pixel is an eighth
+    // of a byte.
+    if (!ImageSizeFitsData(file->width, file->height, file->length, 1032 * 8)) return Fail(file);
     if (setjmp(png_jmpbuf(file->png))) return Fail(file);
     png_set_strip_16(file->png);
     png_set_interlace_handling(file->png);

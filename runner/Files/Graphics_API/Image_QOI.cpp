@@ -150,6 +150,11 @@ void* ReadQOIFFile(const void* data, int length, int* width, int* height, bool) 
         if (inner == nullptr) return nullptr;
         stream = inner;
     }
+    // The longest run op makes 8224 pixels of two bytes.
+    if (!ImageSizeFitsData(header.width, header.height, int64_t(streamLength) - kHeaderBytes, 4112)) {
+        if (inner != nullptr) MemoryManager::Free(inner, false);
+        return nullptr;
+    }
     const int total = header.width * header.height;
     auto* pixels = static_cast<unsigned char*>(MemoryManager::Alloc(size_t(total) * 4, __FILE__, __LINE__, true));
     StreamDecoder(stream, streamLength, pixels, total).Run();

@@ -69,3 +69,8 @@ void HalveForTextureScale(void* pixels, int* width, int* height) {
 bool ImageSizeIsValid(long long width, long long height) {
     return width > 0 && height > 0 && width * height <= INT_MAX / 4;
 }
+
+bool ImageSizeFitsData(long long width, long long height, long long dataLength, long long pixelsPerByte) {
+    if (!ImageSizeIsValid(width, height) || width > MAX_IMAGE_SIDE || height > MAX_IMAGE_SIDE) return false;
+    return width * height <= std::max(IMAGE_PIXEL_FLOOR, pixelsPerByte * std::max(dataLength, 0LL));
+}

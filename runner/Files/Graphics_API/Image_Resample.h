@@ -16,3 +16,11 @@ void HalveForTextureScale(void* pixels, int* width, int* height);
 
 // Whether an image of that size is positive and its RGBA bytes fit an int.
 bool ImageSizeIsValid(long long width, long long height);
+// Sides at most this long: the largest texture GL implementations offer.
+constexpr long long MAX_IMAGE_SIDE = 16384;
+// Pixels any image may have whatever its data length (4 MiB of RGBA).
+constexpr long long IMAGE_PIXEL_FLOOR = 1 << 20;
+// A size from a file's header that the file's data can plausibly fill: valid,
+// sides within MAX_IMAGE_SIDE, and no more pixels than the format's best
+// compression (pixelsPerByte) makes of dataLength bytes, or the floor.
+bool ImageSizeFitsData(long long width, long long height, long long dataLength, long long pixelsPerByte);

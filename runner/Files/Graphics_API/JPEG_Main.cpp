@@ -62,7 +62,17 @@ bool ReadHeader(JpegRead* read) {
     return result == JPEG_HEADER_OK;
 }
 
-void ConvertRow(const unsigned char* in, unsigned char* out, int width, int components) {
+// Adobe's CMYK files store their samples inverted (255 is no ink).
+void CmykToRgba(const unsigned char* cmyk, unsigned char* out, bool inverted) {
+    const int k = inverted ? cmyk[3] : 255 - cmyk[3];
+    for (int i = 0; i < 3; ++i) {
+        const int ink = inverted ? cmyk[i] : 255 - cmyk[i];
+        out[i] = static_cast<unsigned char>((ink * k + 127) / 255);
+    }
+    out[3] = 255;
+}
+
+void ConvertRow(const unsigned char* in, unsigned char* out, int width, int components, bool inverted) {
     for (int x = 0; x < width; ++x, out += 4) {
         const unsigned char* sample = in + size_t(x) * components;
         if (components == 1) {
@@ -74,7 +84,7 @@ void ConvertRow(const unsigned char* in, unsigned char* out, int width, int comp
             out[2] = sample[2];
             out[3] = 255;
         } else if (components == 4) {
-            std::copy(sample, sample + 4, out);
+            CmykToRgba(sample, out, inverted);
         }
     }
 }
@@ -87,19 +97,28 @@ bool ReadScanlines(JpegRead* read) {
         const size_t row = cinfo.output_scanline;
         JSAMPROW line = read->scanline;
         if (jpeg_read_scanlines(&cinfo, &line, 1) != 1) return false;
-        ConvertRow(read->scanline, read->pixels + row * rowBytes, width, cinfo.output_components);
+        ConvertRow(read->scanline, read->pixels + row * rowBytes, width, cinfo.output_components,
+                   cinfo.saw_Adobe_marker != 0);
     }
     return true;
 }
 
 // Header only, or the whole image into read->pixels; false on any libjpeg
 // error, on suspension (data ran out) or for an oversized image.
+constexpr long long kJpegPixelsPerByte = 4096;
+constexpr long kJpegMemoryLimit = 256L << 20;
+
 bool Decode(JpegRead* read, const void* data, int length, bool headerOnly) {
     if (setjmp(read->error.jump)) return false;
     Create(read, data, length);
     if (!ReadHeader(read)) return false;
     jpeg_calc_output_dimensions(&read->cinfo);
-    if (!ImageSizeIsValid(read->cinfo.output_width, read->cinfo.output_height)) return false;
+    // A progressive scan's end-of-band run covers up to 32767 blocks of 64
+    // pixels with a few bytes: bound by the side, the budget and libjpeg's
+    // own memory limit.
+    if (!ImageSizeFitsData(read->cinfo.output_width, read->cinfo.output_height, length, kJpegPixelsPerByte))
+        return false;
+    read->cinfo.mem->max_memory_to_use = kJpegMemoryLimit;
     if (headerOnly) return true;
     if (!jpeg_start_decompress(&read->cinfo)) return false;
     const size_t width = read->cinfo.output_width;

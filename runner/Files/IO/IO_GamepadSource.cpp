@@ -84,7 +84,7 @@ void StartFallback() {
     g_UseFallback = true;
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     HoxGamePad::SetGamePadCount(kFallbackPads);
-    dbg_csol.Output("GamepadInitM");
+    dbg_csol.Output("GamepadInitM\n");
     for (int i = 0; i < kFallbackPads; ++i) {
         HoxGamePad::ms_ppGamePads[i] = new HoxGamePad(kButtons, kAxes);
         g_Slots[i] = FallbackSlot{};

@@ -160,7 +160,7 @@ void IO_Start_Step() {
     ++g_IOFrameCount;
     ClearStepEdges();
     if (g_IO_Playback)
-        IO_Playback_Update();
+        IO_Playback_Step();
     else
         IO_Update();
     if (g_IO_Record) IO_Record();

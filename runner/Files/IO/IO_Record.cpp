@@ -13,6 +13,8 @@
 #include "Files/IO/IO_Input.h"
 #include "Files/IO/LoadSave.h"
 #include "Files/Run/Run_Async.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Run/Run_Main.h"
 #include "Files/Runner/Runner_Main.h"
 #include "Files/Support/DS_Native.h"
 #include "Platform/Console.h"
@@ -420,4 +422,12 @@ bool IO_Playback_Update() {
     if (std::fread(frame.m_pData, 1, IO_RAW_FRAME_SIZE, s_hIOFile) != size_t(IO_RAW_FRAME_SIZE)) return false;
     ReadRawFrame(frame);
     return true;
+}
+
+void IO_Playback_Step() {
+    static bool s_ended = false;
+    if (IO_Playback_Update() || s_ended || !g_fHeadless) return;
+    s_ended = true;
+    rel_csol.Output("Playback ended after %d frames\n", g_IOFrameCount - 1);
+    if (New_Room == ROOM_NO_CHANGE) New_Room = ROOM_GAME_END;
 }

@@ -63,3 +63,6 @@ void IO_Record_Close();
 void IO_Record();
 // Reads the next frame over the tables; false when no frame was read.
 bool IO_Playback_Update();
+// The step's playback: the next frame, and under -headless the end of the
+// game once the dump has no frame left (a window plays on with live input).
+void IO_Playback_Step();

@@ -114,6 +114,17 @@ public:
     static int fwrite(const void* src, size_t size, size_t count, _ZubFILE* file);
     // Writes the text with every bare line feed turned into "\r\n".
     static int fputs(_ZubFILE* file, const char* text);
+
+    // HTTP requests (Function_Http): each creates the pending record with
+    // the result callback and its data, hands it to the HTTP client and
+    // returns the record's id.
+    using HttpCallback = int (*)(struct HttpRequestRecord* record, void* data, int32_t* asyncLoad);
+    static int HTTP_Get(const char* url, HttpCallback callback, void* data, void (*freeData)(void*), int timeoutMs);
+    static int HTTP_Post(const char* url, const char* body, HttpCallback callback, void* data,
+                         void (*freeData)(void*), int timeoutMs);
+    static int HTTP_Request(const char* url, const char* method, const char* headers, const uint8_t* body,
+                            HttpCallback callback, void* data, void (*freeData)(void*), int timeoutMs,
+                            int contentLength);
 };
 
 // Native extension loader look-ups: map and report whether the file exists.

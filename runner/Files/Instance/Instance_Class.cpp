@@ -36,74 +36,121 @@ CInstanceChangeArray g_InstanceChangeArray{};
 
 // ---------------------------------------------------------------- id map
 
-// Id -> instance: 512 chained buckets, nodes appended at the bucket's tail.
+// Id -> instance: open addressing with linear probing over a power-of-two
+// table kept at most half full. A new entry goes to the first free slot of
+// its probe run and deletion shifts later entries back, so entries with
+// equal ids keep their insertion order and Find gives the oldest.
 struct CInstanceIdMap {
-    struct Node {
-        Node* m_pPrev;
-        Node* m_pNext;
+    struct Slot {
         int32_t m_key;
-        CInstance* m_value;
+        CInstance* m_value;  // null: free
     };
-    struct Bucket {
-        Node* m_pFirst;
-        Node* m_pLast;
-    };
-    static constexpr int BUCKET_COUNT = 512;
+    static constexpr int MIN_SHIFT = 9;  // 512 slots at first
 
-    Bucket m_buckets[BUCKET_COUNT] = {};
+    Slot* m_slots = nullptr;
+    uint32_t m_mask = 0;
+    int m_bits = 0;
     int32_t m_Count = 0;
 
-    static int BucketOf(int32_t id) { return id & (BUCKET_COUNT - 1); }
+    uint32_t Home(int32_t id) const {
+        return static_cast<uint32_t>((static_cast<uint64_t>(static_cast<uint32_t>(id)) * 0x9E3779B97F4A7C15ull) >>
+                                     (64 - m_bits));
+    }
+    uint32_t Next(uint32_t i) const { return (i + 1) & m_mask; }
 
-    Node* FindNode(int32_t id) const {
-        for (Node* node = m_buckets[BucketOf(id)].m_pFirst; node != nullptr; node = node->m_pNext)
-            if (node->m_key == id) return node;
-        return nullptr;
+    CInstance* Find(int32_t id) const {
+        if (m_slots == nullptr) return nullptr;
+        for (uint32_t i = Home(id);; i = Next(i)) {
+            const Slot& slot = m_slots[i];
+            if (slot.m_value == nullptr) return nullptr;
+            if (slot.m_key == id) return slot.m_value;
+        }
+    }
+
+    void Place(int32_t id, CInstance* instance) {
+        uint32_t i = Home(id);
+        while (m_slots[i].m_value != nullptr) i = Next(i);
+        m_slots[i] = {id, instance};
+    }
+
+    // Re-enters every entry, each probe run walked from a free slot so runs
+    // keep their order.
+    void Resize(int bits) {
+        Slot* old = m_slots;
+        const uint32_t oldSize = m_mask + 1;
+        m_bits = bits;
+        m_mask = (1u << bits) - 1;
+        m_slots = static_cast<Slot*>(
+            MemoryManager::Alloc(sizeof(Slot) * (size_t{m_mask} + 1), "Platform/Hash", __LINE__, true));
+        if (old == nullptr) return;
+        uint32_t start = 0;
+        while (old[start].m_value != nullptr) ++start;
+        for (uint32_t n = 1; n <= oldSize; ++n) {
+            const Slot& slot = old[(start + n) % oldSize];
+            if (slot.m_value != nullptr) Place(slot.m_key, slot.m_value);
+        }
+        MemoryManager::Free(old, false);
     }
 
     void Insert(int32_t id, CInstance* instance) {
-        auto* node = static_cast<Node*>(MemoryManager::Alloc(sizeof(Node), "Platform/Hash", __LINE__, false));
-        Bucket& bucket = m_buckets[BucketOf(id)];
-        *node = {bucket.m_pLast, nullptr, id, instance};
-        (bucket.m_pLast != nullptr ? bucket.m_pLast->m_pNext : bucket.m_pFirst) = node;
-        bucket.m_pLast = node;
-        instance->m_pIdNode = node;
+        if (m_slots == nullptr)
+            Resize(MIN_SHIFT);
+        else if (uint32_t(m_Count + 1) * 2 > m_mask + 1)
+            Resize(m_bits + 1);
+        Place(id, instance);
+        instance->m_inIdMap = true;
         ++m_Count;
     }
 
-    void RemoveNode(Node* node) {
-        Bucket& bucket = m_buckets[BucketOf(node->m_key)];
-        (node->m_pPrev != nullptr ? node->m_pPrev->m_pNext : bucket.m_pFirst) = node->m_pNext;
-        (node->m_pNext != nullptr ? node->m_pNext->m_pPrev : bucket.m_pLast) = node->m_pPrev;
-        node->m_value->m_pIdNode = nullptr;
-        MemoryManager::Free(node, false);
+    // Frees slot hole, shifting back each later entry of the run that may sit
+    // there.
+    void EraseAt(uint32_t hole) {
+        m_slots[hole].m_value->m_inIdMap = false;
+        for (uint32_t i = Next(hole); m_slots[i].m_value != nullptr; i = Next(i)) {
+            const uint32_t home = Home(m_slots[i].m_key);
+            if (((i - home) & m_mask) < ((i - hole) & m_mask)) continue;
+            m_slots[hole] = m_slots[i];
+            hole = i;
+        }
+        m_slots[hole] = {0, nullptr};
         --m_Count;
     }
 
-    // Removes the instance's own node, if it has one.
-    void Remove(CInstance* instance) {
-        if (instance->m_pIdNode != nullptr) RemoveNode(static_cast<Node*>(instance->m_pIdNode));
+    // Slot of the instance's entry: looked up by its id, else (the id was
+    // copied or loaded over since it entered) searched for.
+    uint32_t SlotOf(const CInstance* instance) const {
+        for (uint32_t i = Home(instance->i_id); m_slots[i].m_value != nullptr; i = Next(i))
+            if (m_slots[i].m_value == instance) return i;
+        uint32_t i = 0;
+        while (m_slots[i].m_value != instance) ++i;
+        return i;
     }
 
-    // The first remaining instance, its node removed; null when empty.
+    // Removes the instance's own entry, if it has one.
+    void Remove(CInstance* instance) {
+        if (instance->m_inIdMap) EraseAt(SlotOf(instance));
+    }
+
+    // The first remaining instance, its entry removed; null when empty.
     CInstance* TakeAny() {
-        for (Bucket& bucket : m_buckets) {
-            if (bucket.m_pFirst == nullptr) continue;
-            CInstance* instance = bucket.m_pFirst->m_value;
-            RemoveNode(bucket.m_pFirst);
+        for (uint32_t i = 0; m_Count > 0 && i <= m_mask; ++i) {
+            CInstance* instance = m_slots[i].m_value;
+            if (instance == nullptr) continue;
+            EraseAt(i);
             return instance;
         }
         return nullptr;
+    }
+
+    void FreeTable() {
+        MemoryManager::Free(m_slots, false);
+        *this = CInstanceIdMap{};
     }
 };
 
 CInstanceIdMap CInstance::ms_ID2Instance;
 
-CInstance* CInstance::Find(int32_t id) {
-    if (id < 0) return nullptr;
-    const CInstanceIdMap::Node* node = ms_ID2Instance.FindNode(id);
-    return node != nullptr ? node->m_value : nullptr;
-}
+CInstance* CInstance::Find(int32_t id) { return id >= 0 ? ms_ID2Instance.Find(id) : nullptr; }
 
 void CInstance::SetID(int32_t id, bool updateMap) {
     if (!updateMap) {
@@ -118,6 +165,7 @@ void CInstance::SetID(int32_t id, bool updateMap) {
 void FINALIZE_Instance_Class() {
     while (CInstance* instance = CInstance::ms_ID2Instance.TakeAny()) delete instance;
     ZUB_ASSERT(CInstance::ms_ID2Instance.m_Count == 0);
+    CInstance::ms_ID2Instance.FreeTable();
 }
 
 // ---------------------------------------------------------------- construction

@@ -272,7 +272,7 @@ struct CInstance : ZubObjectBase {
 private:
     friend struct CInstanceIdMap;
 
-    void* m_pIdNode = nullptr;  // own node in the id map, null when not entered
+    bool m_inIdMap = false;  // entered in the id map
 
     void MarkDirty();
     void ApplySolid();

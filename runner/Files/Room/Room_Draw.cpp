@@ -23,6 +23,7 @@
 #include "Files/Room/Event.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_DrawElements.h"
+#include "Files/Room/Room_EffectInstance.h"
 #include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Global.h"
@@ -39,7 +40,6 @@ namespace {
 // Instance flags that decide whether a draw-type event reaches an instance.
 constexpr uint32_t DRAW_TEST_FLAGS = INSTANCE_MARKED | INSTANCE_DEACTIVATED | INSTANCE_VISIBLE |
                                      INSTANCE_PROVISIONALLY_DEAD;
-constexpr int EFFECT_INSTANCE_KIND = 22;
 constexpr int SCRIPT_INDEX_BASE = 100000;
 constexpr int EVENT_PRE_DRAW = 76;
 constexpr int EVENT_POST_DRAW = 77;
@@ -126,11 +126,11 @@ struct CallResult {
     CallResult& operator=(const CallResult&) = delete;
 };
 
-ZubObjectBase* EffectInstanceOf(const CLayer* layer)
+// The host object of the layer's effect, which carries its hooks.
+ZubObjectBase* EffectHostOf(const CLayer* layer)
 {
-    const RValue& value = layer->m_effect;
-    if ((value.kind & MASK_KIND_RVALUE) != VALUE_OBJECT || value.pObj == nullptr) return nullptr;
-    return value.pObj->m_kind == EFFECT_INSTANCE_KIND ? value.pObj : nullptr;
+    const EffectInstance* effect = GetEffectInstance(layer->m_effect);
+    return effect != nullptr ? effect->m_pHost : nullptr;
 }
 
 void RunEffectHook(CLayer* layer, const char* hook, int type, int number)
@@ -781,16 +781,16 @@ void ExecuteLayerScript(int layerId, const RValue& script, int type, int number)
 void ExecuteEffectFunction(CLayer* layer, const char* hook, int type, int number)
 {
     if (layer == nullptr || hook == nullptr) return;
-    ZubObjectBase* effect = EffectInstanceOf(layer);
-    if (effect == nullptr) return;
-    RValue* method = effect->FindValue(hook);
+    ZubObjectBase* host = EffectHostOf(layer);
+    if (host == nullptr) return;
+    RValue* method = host->FindValue(hook);
     if (method == nullptr || (method->kind & MASK_KIND_RVALUE) != VALUE_OBJECT) return;
     EventContextScope context(layer->m_id, type, number);
     CallResult result;
     RValue argument{};
     argument.kind = VALUE_INT32;
     argument.v32 = layer->m_id;
-    Call_RValue(g_CM.GetScriptInstance(), &result.value, method, 1, &argument);
+    Call_RValue(reinterpret_cast<CInstance*>(host), &result.value, method, 1, &argument);
 }
 
 void SetLayerShader(int shader)

@@ -108,7 +108,7 @@ bool Wad_WalkChunks(const WadView& file, const WadTag* tags, size_t tagCount) {
         const WadStep step = Wad_NextChunk(file, offset, chunk);
         if (step == WadStep::End) return ok;
         if (step == WadStep::Damaged) return false;
-        rel_csol.Output("Process Chunk: %s   %u  (%4.2fMB)\n", chunk.tag, chunk.length, chunk.length / 1048576.0);
+        dbg_csol.Output("Process Chunk: %s   %u  (%4.2fMB)\n", chunk.tag, chunk.length, chunk.length / 1048576.0);
         if (chunk.length != 0 && !Dispatch(file, chunk, tags, tagCount)) ok = false;
     }
 }

@@ -1,5 +1,6 @@
 #include "Files/Run/Run_Async.h"
 
+#include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Run/Run_Events.h"
 
 namespace {
@@ -8,6 +9,7 @@ namespace {
 struct AsyncEventData {
     int32_t map;
     int32_t number;
+    int32_t buffer;
 };
 
 int DeliverEvent(HttpRequestRecord*, void* data, int32_t* asyncLoad) {
@@ -16,13 +18,19 @@ int DeliverEvent(HttpRequestRecord*, void* data, int32_t* asyncLoad) {
     return event->number;
 }
 
-void FreeEvent(HttpRequestRecord* record) { delete static_cast<AsyncEventData*>(record->m_pData); }
+void FreeEvent(HttpRequestRecord* record) {
+    auto* event = static_cast<AsyncEventData*>(record->m_pData);
+    if (event->buffer >= 0) FreeIBuffer(event->buffer);
+    delete event;
+}
 
 }  // namespace
 
-void CreateAsynEventWithDSMap(int32_t map, int32_t number) {
+void CreateAsynEventWithDSMap(int32_t map, int32_t number) { CreateAsynEventWithDSMapAndBuffer(map, -1, number); }
+
+void CreateAsynEventWithDSMapAndBuffer(int32_t map, int32_t buffer, int32_t number) {
     auto* record = new HttpRequestRecord();
-    record->m_pData = new AsyncEventData{map, number};
+    record->m_pData = new AsyncEventData{map, number, buffer};
     record->m_pProcess = DeliverEvent;
     record->m_pCleanup = FreeEvent;
     record->m_status = HTTP_STATUS_COMPLETE;

@@ -244,29 +244,15 @@ void HandleMouseButtons() {
         }
 }
 
-// Index of the first moment at or after step x (the count when none).
-int FindLarger(const CTimeLine& line, float x) {
-    int i = 0;
-    while (i < line.GetCount() && static_cast<float>(line.GetStep(i)) < x) ++i;
-    return i;
-}
-
-// Index of the last moment at or before step x (-1 when none).
-int FindSmaller(const CTimeLine& line, float x) {
-    int i = line.GetCount() - 1;
-    while (i >= 0 && static_cast<float>(line.GetStep(i)) > x) --i;
-    return i;
-}
-
 void RunMoments(CInstance* instance, int timeline, const CTimeLine& line, float p, float s, float q) {
     if (s > 0.0f) {
-        for (int i = FindLarger(line, p), end = FindLarger(line, p + s); i < end; ++i)
+        for (int i = line.FindLarger(p), end = line.FindLarger(p + s); i < end; ++i)
             Perform_Event_TimeLine(instance, instance, timeline, i);
     } else if (s == 0.0f) {
-        for (int i = FindLarger(line, q), end = FindLarger(line, p); i < end; ++i)
+        for (int i = line.FindLarger(q), end = line.FindLarger(p); i < end; ++i)
             Perform_Event_TimeLine(instance, instance, timeline, i);
     } else {
-        for (int i = FindSmaller(line, p), end = FindLarger(line, p + s); i >= end && i >= 0; --i)
+        for (int i = line.FindSmaller(p), end = line.FindLarger(p + s); i >= end && i >= 0; --i)
             Perform_Event_TimeLine(instance, instance, timeline, i);
     }
 }

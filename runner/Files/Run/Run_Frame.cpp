@@ -10,6 +10,7 @@
 #include "Files/Instance/ZubObject.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Main.h"
+#include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Run/Run_Standins.h"
 #include "Files/Time/Time_Source.h"
 #include "Platform/JobManager.h"

@@ -10,6 +10,7 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Code/ZubRValue.h"
+#include "Files/Extension/Extension_Main.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/CommonOpenGL/RenderStateManager.h"
 #include "Files/IO/IO_VirtualKeys.h"
@@ -20,6 +21,8 @@
 #include "Files/Platform/Platform_Services.h"
 #include "Files/Room/Event.h"
 #include "Files/Room/Room_Draw.h"
+#include "Files/Room/Room_EffectInstance.h"
+#include "Files/Room/Room_EffectsManager.h"
 #include "Files/Room/Room_LayersBuild.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Global.h"
@@ -228,6 +231,7 @@ void EnterFirstRoom() {
 void RunRoomEnd(bool endingGame) {
     const int pending = New_Room;
     New_Room = ROOM_NO_CHANGE;
+    ExecuteEffectEventsForRoom("room_end", Run_Room, false);
     Perform_Event_All(EVENT_OTHER, OTHER_ROOM_END);
     SettleLists();
     if (endingGame) {
@@ -308,6 +312,7 @@ void StartRoom(int index, bool first) {
     CLayerManager::RestoreUILayers(room);
     RestorePersistentInstances();
     CLayerManager::BuildRoomLayerRuntimeData(room);
+    SetupRoomEffects(room);
     if (!entered) RunCreationSteps(room);
     SettleLists();
     if (first) {
@@ -316,6 +321,7 @@ void StartRoom(int index, bool first) {
     }
     if (!entered) RunRoomCreationCode(room);
     Perform_Event_All(EVENT_OTHER, OTHER_ROOM_START);
+    ExecuteEffectEventsForRoom("room_start", room, false);
     SettleLists();
     g_GameStarted = true;
 }
@@ -358,6 +364,7 @@ void Run_EndGame() {
         }
         Run_Room_List.clear();
         Run_Room_Set(nullptr);
+        g_EffectsManager.FreeTempSurfaces();
         FinaliseGame();
     } catch (const ZubKezException& e) {
         ZubCatchKezException(e);

@@ -4,16 +4,9 @@
 #include "Files/Run/Run_Main.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Platform/Console.h"
-#include "Platform/Thread.h"
 
 bool g_bWaitForDebuggerConnect = false;
 const char* g_pExecuteGame = nullptr;
-
-namespace {
-Mutex s_bufferMutex("BufferMutex");
-}  // namespace
-
-Mutex* g_pBufferMutex = &s_bufferMutex;
 
 bool g_Visible = true;
 bool DebugOverlay_OwnsKeyboard() { return false; }
@@ -43,11 +36,6 @@ int Sequence_GetSpriteFrame(const CSequenceBaseTrack* track, float position) {
 
 void PhysicsWorld_Update(CPhysicsWorld*, int, bool) {}
 
-bool Extension_Initialize() { return true; }
-bool Extension_Finalize() { return true; }
-void Audio_StopAll() {}
-
-void Effects_StepForRoom(CRoom*) {}
 void Sequence_PerformInstanceEvents(CRoom*, int, int) {}
 void Sequence_UpdateInstancesForRoom(CRoom*) {}
 void SpriteMessageEvents_ProcessAndReset() {}
@@ -55,8 +43,5 @@ void ParticleSystem_UpdateAll() {}
 void VectorShapeCache_Prune() {}
 
 void AddGestureFunctions() {}
-void Audio_Tick() {}
-void Audio_Quit() {}
-void ProcessNetworking() {}
 void TickDebugger() {}
 void Debug_RestartedTarget() {}

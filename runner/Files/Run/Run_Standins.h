@@ -14,8 +14,9 @@
 #include "Files/Run/Run_Global.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_SaveGame.h"
+#include "Files/Run/Run_Zip.h"
+#include "Files/Sound/Sound_Audio.h"
 
-class Mutex;
 struct CInstance;
 struct CRoom;
 
@@ -48,13 +49,7 @@ int Sequence_GetSpriteFrame(const CSequenceBaseTrack* track, float position);
 struct CPhysicsWorld;
 void PhysicsWorld_Update(CPhysicsWorld* world, int fps, bool anyOnPath);
 
-// Extensions, window, audio and render states at game start and end.
-bool Extension_Initialize();
-bool Extension_Finalize();
-void Audio_StopAll();
-
-// Effects, sequences and particles.
-void Effects_StepForRoom(CRoom* room);
+// Sequences and particles.
 void Sequence_PerformInstanceEvents(CRoom* room, int type, int number);
 void Sequence_UpdateInstancesForRoom(CRoom* room);
 void SpriteMessageEvents_ProcessAndReset();
@@ -66,14 +61,9 @@ float Display_GetRefreshRate();
 void ProcessMessages();
 // Gesture built-ins: none yet.
 void AddGestureFunctions();
-void Audio_Tick();
-void Audio_Quit();
-void ProcessNetworking();
 void TickDebugger();
 void Debug_RestartedTarget();
 extern bool g_bWaitForDebuggerConnect;
 // Another game file queued to run; null for none.
 extern const char* g_pExecuteGame;
 
-// The buffer module's mutex, held from the audio tick to the frame's end.
-extern Mutex* g_pBufferMutex;

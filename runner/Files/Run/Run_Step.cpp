@@ -6,11 +6,13 @@
 #include "Files/Instance/Instance_Class.h"
 #include "Files/Room/Event.h"
 #include "Files/Room/Room_Draw.h"
+#include "Files/Room/Room_EffectInstance.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Events.h"
 #include "Files/Run/Run_Handle_Collision.h"
 #include "Files/Run/Run_Main.h"
 #include "Files/Run/Run_Room.h"
+#include "Files/Networking/Networking_Server.h"
 #include "Files/Run/Run_Standins.h"
 #include "Files/Time/Time_Source.h"
 
@@ -78,7 +80,7 @@ bool UpdateUntilStep(const AnimationPass& pass) {
         stage();
         if (RoomChangeDue()) return true;
     }
-    Effects_StepForRoom(Run_Room);
+    StepEffectsForRoom(Run_Room);
     Sequence_UpdateInstancesForRoom(Run_Room);
     StepEvents(0);
     return RoomChangeDue();

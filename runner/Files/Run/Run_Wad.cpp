@@ -15,14 +15,18 @@
 #include "Files/Language/Language_Manager.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Option/Option_Main.h"
+#include "Files/Path/Path_Class.h"
 #include "Files/Room/Room_Draw.h"
+#include "Files/Room/Room_EffectsManager.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Shader/Shader_Main.h"
+#include "Files/Sound/Sound_Chunks.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Tags/TagManager.h"
+#include "Files/TimeLine/TimeLine_Main.h"
 #include "Platform/Console.h"
 
 namespace {
@@ -64,11 +68,11 @@ bool WalkAndJoin(uint8_t* file, uint64_t length) {
 // Tags without a loader yet are passed over until their areas exist.
 const WadTag g_WadTags[] = {
     {"GEN8", Header_Load},             {"OPTN", Option_Load},             {"LANG", CLangMan::Language_Load},
-    {"EXTN", nullptr},                 {"SOND", nullptr},                 {"AGRP", nullptr},
-    {"AUDO", nullptr},                 {"SPRT", Sprite_Load},             {"BGND", Tileset_Load},
-    {"PATH", nullptr},                 {"SCPT", Script_Load},             {"GLOB", GLOB_Load},
+    {"EXTN", nullptr},                 {"SOND", Audio_WADLoadAssets},     {"AGRP", Audio_WADLoadGroups},
+    {"AUDO", Audio_WADLoadAudioData},  {"SPRT", Sprite_Load},             {"BGND", Tileset_Load},
+    {"PATH", Path_Load},               {"SCPT", Script_Load},             {"GLOB", GLOB_Load},
     {"HXEN", HXEN_Load},               {"SHDR", Shader_Load},             {"FONT", Font_Load},
-    {"TMLN", nullptr},                 {"OBJT", Object_Load},             {"FEDS", nullptr},
+    {"TMLN", TimeLine_Load},            {"OBJT", Object_Load},             {"FEDS", EffectDefs_Load},
     {"ACRV", nullptr},                 {"SEQN", nullptr},                 {"TAGS", CTagManager::Tags_Load},
     {"ROOM", Room_Load},                {"EMBI", EmbeddedImages_Load},                 {"PSEM", nullptr},
     {"PSYS", nullptr},                 {"TPAG", TPAG_Load},               {"TGIN", nullptr},
@@ -81,8 +85,10 @@ const WadTag g_WadTags[] = {
 const size_t g_WadTagCount = sizeof g_WadTags / sizeof g_WadTags[0];
 
 bool LoadGameData(uint8_t* file, uint64_t length) {
-    rel_csol.Output("initialise everything! %p, %u\n", static_cast<void*>(file), static_cast<unsigned>(length));
+    dbg_csol.Output("initialise everything! %p, %u\n", static_cast<void*>(file), static_cast<unsigned>(length));
     Sprite_Init();
+    Path_Init();
+    TimeLine_Init();
     Option_Init();
     if (file == nullptr) return false;
     g_NewObjGCgen = LOADING_GENERATION;

@@ -72,6 +72,10 @@ constexpr uint32_t TEXTURE_RECORD = 28;
 constexpr uint32_t PAGE_ENTRY = 22;
 constexpr uint32_t PAGE_TEXTURE_FIELD = 20;
 
+constexpr uint32_t MAX_HEADER_WINDOW_SIZE = 16384;
+constexpr float MIN_HEADER_GAME_SPEED = 1.0f;
+constexpr float MAX_HEADER_GAME_SPEED = 1000.0f;
+
 bool Damaged(const char* what) {
     dbg_csol.Output("Damaged game data: %s\n", what);
     return false;
@@ -159,6 +163,17 @@ void ReadRoomOrder(PayloadReader& in, ZubHeaderInfo& header) {
     header.gameSpeed = in.F32(at + 4 + 4 * count + 40);
 }
 
+// Sizes and speeds from the file reach the window, GL and the frame timing:
+// each must be finite and sane before it is used.
+bool HeaderValuesInRange(const ZubHeaderInfo& header) {
+    if (header.hasWindow && (header.width < 1 || header.width > MAX_HEADER_WINDOW_SIZE || header.height < 1 ||
+                             header.height > MAX_HEADER_WINDOW_SIZE))
+        return Damaged("window size outside 1 to 16384");
+    if (header.hasSpeed && !(header.gameSpeed >= MIN_HEADER_GAME_SPEED && header.gameSpeed <= MAX_HEADER_GAME_SPEED))
+        return Damaged("game speed not a number from 1 to 1000");
+    return true;
+}
+
 // A runner told to run in a window never starts in full screen (bit 0).
 void SetFlags(uint32_t flags) {
     g_InitialScreenFlags = g_fInAWindow ? flags & ~1u : flags;
@@ -184,13 +199,13 @@ void ApplyCommon(const ZubHeaderInfo& header, const uint8_t* payload) {
 void LogTime(const char* label, time_t when) {
     tm parts{};
     gmtime_r(&when, &parts);
-    rel_csol.Output("%s - %d/%d/%d %d:%d:%d\n", label, parts.tm_mday, parts.tm_mon + 1, parts.tm_year + 1900,
+    dbg_csol.Output("%s - %d/%d/%d %d:%d:%d\n", label, parts.tm_mday, parts.tm_mon + 1, parts.tm_year + 1900,
                     parts.tm_hour, parts.tm_min, parts.tm_sec);
 }
 
 void LogBuild(const ZubHeaderInfo& header) {
     const uint8_t* m = header.md5;
-    rel_csol.Output("crc=%08lx md5=%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x\n",
+    dbg_csol.Output("crc=%08lx md5=%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x\n",
                     static_cast<unsigned long>(header.crc), m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8],
                     m[9], m[10], m[11], m[12], m[13], m[14], m[15]);
     const time_t written = static_cast<time_t>(header.buildTime);
@@ -198,7 +213,7 @@ void LogBuild(const ZubHeaderInfo& header) {
     LogTime("written", written);
     LogTime("now    ", now);
     const long diff = static_cast<long>(now - written);
-    rel_csol.Output("diff    - %d/%d/%d %d:%d:%d\n", 0, 0, static_cast<int>(diff / 86400), static_cast<int>(diff / 3600 % 24),
+    dbg_csol.Output("diff    - %d/%d/%d %d:%d:%d\n", 0, 0, static_cast<int>(diff / 86400), static_cast<int>(diff / 3600 % 24),
                     static_cast<int>(diff / 60 % 60), static_cast<int>(diff % 60));
 }
 
@@ -314,7 +329,8 @@ bool Header_Read(const uint8_t* payload, uint32_t length, const uint8_t* base, Z
     header.project = in.Text(40);
     ReadVersionedFields(in, header);
     ReadRoomOrder(in, header);
-    return in.ok || Damaged("header fields outside the header");
+    if (!in.ok) return Damaged("header fields outside the header");
+    return HeaderValuesInRange(header);
 }
 
 bool Header_Prepass(const uint8_t* payload, uint32_t length, const uint8_t* base) {

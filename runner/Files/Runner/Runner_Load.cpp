@@ -1,8 +1,10 @@
 #include "Files/Runner/Runner_Load.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,8 @@
 #include "Files/Base/IniFile.h"
 #include "Files/Code/Code_Link.h"
 #include "Files/Code/Code_Load.h"
+#include "Files/Extension/Extension_Class.h"
+#include "Files/Extension/Extension_Main.h"
 #include "Files/Graphics/Graphics_Device.h"
 #include "Files/Graphics_API/CommonOpenGL/Graphics_FunctionsM.h"
 #include "Files/Graphics_API/CommonOpenGL/RenderStateManager.h"
@@ -29,7 +33,9 @@
 #include "Files/Runner/Runner_Main.h"
 #include "Files/Runner/Runner_Register.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Sound/Sound_Audio.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/TimeLine/TimeLine_Main.h"
 #include "Platform/Console.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/Platform_Paths.h"
@@ -75,6 +81,13 @@ std::string WithExtension(const std::string& path, const char* extension) {
     return dot == std::string::npos ? std::string() : path.substr(0, dot) + extension;
 }
 
+// Reads a companion file whose absence is normal: a missing file is no error.
+void* ReadOptionalFile(const std::string& path, int* size) {
+    struct stat info{};
+    if (stat(path.c_str(), &info) != 0 && errno == ENOENT) return nullptr;
+    return LoadSave::_ReadFile(path.c_str(), size);
+}
+
 void LoadOptionsIni(const std::string& gamePath) {
     delete g_pGameINI;
     g_pGameINI = nullptr;
@@ -87,7 +100,7 @@ void LoadOptionsIni(const std::string& gamePath) {
     }
     g_pGameININame = Copy(path);
     int size = 0;
-    char* text = static_cast<char*>(LoadSave::_ReadFile(path.c_str(), &size));
+    char* text = static_cast<char*>(ReadOptionalFile(path, &size));
     if (text != nullptr) {
         g_pGameINI = new IniFile();
         g_pGameINI->SetText(text);
@@ -104,7 +117,7 @@ void LoadDebugFile(const std::string& gamePath) {
     const std::string path = WithExtension(gamePath, ".zubdebug");
     if (path.empty()) return;
     int size = 0;
-    g_pDebugFile = static_cast<uint8_t*>(LoadSave::_ReadFile(path.c_str(), &size));
+    g_pDebugFile = static_cast<uint8_t*>(ReadOptionalFile(path, &size));
     if (g_pDebugFile == nullptr) return;
     g_DebugFileSize = size;
     LoadDebugInfo(g_pDebugFile, size);
@@ -120,7 +133,8 @@ bool ReadWholeFile(const char* path) {
         g_GameFileLength = g_GameFileSize = 0;
         return false;
     }
-    rel_csol.Output("Loaded File %s(%d)\n", path, size);
+    dbg_csol.Output("Loaded File %s(%d)\n", path, size);
+    rel_csol.Output("Game file: %s\n", path);
     g_GameFileLength = static_cast<uint64_t>(size);
     g_GameFileSize = g_GameFileLength + BUFFER_SLACK;
     Wad_SetBounds(g_pGameFileBuffer, g_GameFileLength);
@@ -187,9 +201,14 @@ void RegisterBuiltins() {
     InitKezFunctions();
 }
 
+bool IsHeaderTag(const char* tag) {
+    const std::string_view name(tag, 4);
+    return name == "GEN7" || name == "GEN8" || name == "GENL";
+}
+
 bool PrepassChunk(const WadChunk& chunk, const uint8_t* base) {
     const std::string_view tag(chunk.tag, 4);
-    if (tag == "GEN7" || tag == "GEN8" || tag == "GENL") {
+    if (IsHeaderTag(chunk.tag)) {
         dbg_csol.Output("Get Header Information\n");
         if (!Header_Prepass(chunk.payload, chunk.length, base)) return false;
         if ((g_InitialScreenFlags & FLAG_STEAM_WORKSHOP) != 0) g_SteamWorkshop = true;
@@ -199,6 +218,12 @@ bool PrepassChunk(const WadChunk& chunk, const uint8_t* base) {
     if (tag == "CODE") {
         dbg_csol.Output("Code_Load()\n");
         g_fCompiledToVM = true;
+        return true;
+    }
+    if (tag == "EXTN") {
+        dbg_csol.Output("Extension_Load()\n");
+        if (!Extension_Load(chunk.payload, chunk.length, base)) return false;
+        Extension_PrePrepare();
         return true;
     }
     if (tag == "STRG") {
@@ -269,12 +294,17 @@ bool GetResolution(uint8_t* data, uint64_t length) {
     const WadView file{data, length};
     uint64_t offset = 8;
     WadChunk chunk;
+    bool sawHeader = false;
     for (;;) {
         const WadStep step = Wad_NextChunk(file, offset, chunk);
-        if (step == WadStep::End) return true;
         if (step == WadStep::Damaged) return false;
+        if (step == WadStep::End) break;
         if (chunk.length != 0 && !PrepassChunk(chunk, data)) return false;
+        sawHeader = sawHeader || IsHeaderTag(chunk.tag);
     }
+    // An empty or header-less file is no game.
+    if (!sawHeader) dbg_csol.Output("Damaged game data: the file has no header chunk\n");
+    return sawHeader;
 }
 
 bool InitGraphics() {
@@ -290,7 +320,7 @@ bool InitGraphics() {
 }
 
 bool RunnerLoadWad() {
-    rel_csol.Output("LoadGameData()\n");
+    dbg_csol.Output("LoadGameData()\n");
     return LoadGameData(g_pGameFileBuffer, g_GameFileLength);
 }
 
@@ -305,10 +335,13 @@ void Game_Prepare() {
 
 bool PrepareGame() {
     dbg_csol.Output("Audio_Init()\n");
+    Audio_Init();
     GamepadInitM();
     dbg_csol.Output("Game_Prepare()\n");
     Game_Prepare();
     if (!PrepareStep("Script_Prepare() \n", Script_Prepare, "Failed to compile the scripts.")) return false;
+    if (!PrepareStep("TimeLine_Prepare() \n", TimeLine_Prepare, "Failed to compile the actions in the time lines."))
+        return false;
     if (!PrepareStep("Object_Prepare() \n", Object_Prepare, "Failed to compile the actions in the objects.")) return false;
     dbg_csol.Output("Room_Prepare() \n");
     Room_Prepare();

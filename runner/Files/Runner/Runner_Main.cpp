@@ -1,13 +1,17 @@
 #include "Files/Runner/Runner_Main.h"
 
+#include <cctype>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "Files/Background/Background_Main.h"
+#include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/Buffer_Vertex.h"
+#include "Files/Camera/Camera_Manager.h"
 #include "Files/Code/Code_Array.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Function.h"
@@ -17,6 +21,7 @@
 #include "Files/Code/VM_Exec.h"
 #include "Files/Code/VM_GC.h"
 #include "Files/Function/Function_Array.h"
+#include "Files/Function/Function_File_IO.h"
 #include "Files/Graphics/Graphics_TextureLoad.h"
 #include "Files/Graphics/Graphics_VertexFormats.h"
 #include "Files/Function/Function_Misc.h"
@@ -25,9 +30,11 @@
 #include "Files/IO/IO_Input.h"
 #include "Files/IO/RomDisk.h"
 #include "Files/Instance/Instance_Class.h"
+#include "Files/Networking/Networking_Server.h"
 #include "Files/Object/Object_Lists.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Option/Option_Main.h"
+#include "Files/Path/Path_Class.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Global.h"
 #include "Files/Run/Run_Main.h"
@@ -36,9 +43,11 @@
 #include "Files/Run/Run_Thread.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Runner/Runner_Load.h"
+#include "Files/Sound/Sound_Audio.h"
 #include "Files/Support/DS_Core.h"
 #include "Files/Support/Support_Hash.h"
 #include "Files/Support/Support_Various.h"
+#include "Files/TimeLine/TimeLine_Main.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/JobManager.h"
 #include "Platform/MemoryManager.h"
@@ -67,6 +76,7 @@ bool g_bVanillaGFX = false;
 bool g_ConsoleOutput = false;
 bool g_DebugConsoleOutput = false;
 bool g_fHeadless = false;
+bool g_fVerboseOutput = true;
 bool g_fExitAfterFirstRoomCreationCode = false;
 bool g_fDisableWindow = false;
 bool g_OverrideSleepMargin = false;
@@ -100,6 +110,7 @@ bool g_bGetResolution = true;
 bool g_DebugMode = true;
 int64_t g_StartTime = 0;
 bool g_fGameLoaded = false;
+bool g_fGameRefused = false;
 
 const char* g_pExitGame = nullptr;
 char* g_pCommandLine = nullptr;
@@ -151,6 +162,8 @@ using SwitchAction = int (*)(int position, const char* commandLine);
 struct CommandSwitch {
     const char* name;
     SwitchAction action;
+    const char* values;  // what follows the switch, as the usage shows it ("" for none)
+    const char* help;
 };
 
 int SwitchDebug(int position, const char*) {
@@ -197,63 +210,80 @@ int SwitchDebugOutput(int position, const char* commandLine) {
     return ReadValue(position, commandLine, &g_DebugConsoleOutputFileName);
 }
 
-#define FLAG_SWITCH(text, ...) {text, [](int p, const char*) { __VA_ARGS__; return p; }}
-#define VALUE_SWITCH(text, target, ...) \
-    {text, [](int p, const char* c) { __VA_ARGS__; return ReadValue(p, c, &target); }}
+#define FLAG_SWITCH(text, help, ...) {text, [](int p, const char*) { __VA_ARGS__; return p; }, "", help}
+#define VALUE_SWITCH(text, target, values, help, ...) \
+    {text, [](int p, const char* c) { __VA_ARGS__; return ReadValue(p, c, &target); }, values, help}
 
 const CommandSwitch kSwitches[] = {
-    {"-debug", SwitchDebug},
-    FLAG_SWITCH("-trace", g_fVMTrace = true),
-    FLAG_SWITCH("-vmtrace", g_fVMDebug = true),
-    FLAG_SWITCH("-ext", ExtDisabled = true),
-    FLAG_SWITCH("-noerrors", option_displayerrors = 0),
-    FLAG_SWITCH("-oldexec", g_fVMUse = false),
-    FLAG_SWITCH("-noaudio", g_fNoAudio = true),
-    FLAG_SWITCH("-inawindow", g_fInAWindow = true),
-    FLAG_SWITCH("-minidump", g_fCreateMiniDump = true; g_fFullMiniDump = false),
-    FLAG_SWITCH("-fullminidump", g_fCreateMiniDump = true; g_fFullMiniDump = true),
-    FLAG_SWITCH("-outputdebugstring", g_OutputDebugOutput = true),
-    VALUE_SWITCH("-minidumpdir", g_pMiniDumpDirectory),
-    VALUE_SWITCH("-game", g_pGameName),
-    VALUE_SWITCH("-exit", g_pExitGame_CMD),
-    VALUE_SWITCH("-dir", g_pExitDir_CMD),
-    VALUE_SWITCH("-zubdebugpath", g_pZubDebugPath),
-    VALUE_SWITCH("-record", g_pIO_RecordFileName, g_IO_Record = true),
-    VALUE_SWITCH("-playback", g_pIO_RecordFileName, g_IO_Playback = true),
-    FLAG_SWITCH("-steam", g_SteamWorkshop = true),
-    FLAG_SWITCH("-software", g_SoftwareVertexProcessing = true),
-    FLAG_SWITCH("-intel", g_bManualClear = true; g_IntelHWMode = true),
-    FLAG_SWITCH("-audiodebug", GraphicsPerf::ms_DisplayFlags |= 0x40000010),
-    FLAG_SWITCH("-networkdebug", g_DebugNetworkOutput = true),
-    FLAG_SWITCH("-vanillaGFX", g_bVanillaGFX = true),
-    VALUE_SWITCH("-output", g_ConsoleOutputFileName, g_ConsoleOutput = true),
-    {"-debugoutput", SwitchDebugOutput},
-    {"-headless", SwitchHeadless},
-    {"-profiledump", SwitchProfileDump},
+    {"-debug", SwitchDebug, "", "debug overlay on (unless -game came first)"},
+    FLAG_SWITCH("-trace", "trace script calls", g_fVMTrace = true),
+    FLAG_SWITCH("-vmtrace", "trace the script machine", g_fVMDebug = true),
+    FLAG_SWITCH("-ext", "load no native extensions", ExtDisabled = true),
+    FLAG_SWITCH("-noerrors", "show no error window for script errors", option_displayerrors = 0),
+    FLAG_SWITCH("-oldexec", "run scripts without the script machine", g_fVMUse = false),
+    FLAG_SWITCH("-noaudio", "no sound", g_fNoAudio = true),
+    FLAG_SWITCH("-inawindow", "start in a window, not full screen", g_fInAWindow = true),
+    FLAG_SWITCH("-minidump", "write a crash dump on a fatal error", g_fCreateMiniDump = true; g_fFullMiniDump = false),
+    FLAG_SWITCH("-fullminidump", "write a full crash dump on a fatal error",
+                g_fCreateMiniDump = true; g_fFullMiniDump = true),
+    FLAG_SWITCH("-outputdebugstring", "copy console output to the system log", g_OutputDebugOutput = true),
+    VALUE_SWITCH("-minidumpdir", g_pMiniDumpDirectory, "<folder>", "where crash dumps go"),
+    VALUE_SWITCH("-game", g_pGameName, "<file.ios>", "the game data file to run"),
+    VALUE_SWITCH("-exit", g_pExitGame_CMD, "<file.ios>", "the game to run when this one ends"),
+    VALUE_SWITCH("-dir", g_pExitDir_CMD, "<folder>", "the folder of the -exit game"),
+    VALUE_SWITCH("-zubdebugpath", g_pZubDebugPath, "<file>", "the script debug information file"),
+    VALUE_SWITCH("-record", g_pIO_RecordFileName, "<file>", "record input to the file", g_IO_Record = true),
+    VALUE_SWITCH("-playback", g_pIO_RecordFileName, "<file>", "play recorded input back from the file",
+                 g_IO_Playback = true),
+    FLAG_SWITCH("-steam", "Steam Workshop mode", g_SteamWorkshop = true),
+    FLAG_SWITCH("-software", "software vertex processing", g_SoftwareVertexProcessing = true),
+    FLAG_SWITCH("-intel", "clear the screen by hand (for some Intel drivers)", g_bManualClear = true;
+                g_IntelHWMode = true),
+    FLAG_SWITCH("-audiodebug", "audio debug overlay", GraphicsPerf::ms_DisplayFlags |= 0x40000010),
+    FLAG_SWITCH("-networkdebug", "network debug output", g_DebugNetworkOutput = true),
+    FLAG_SWITCH("-vanillaGFX", "plain graphics paths only", g_bVanillaGFX = true),
+    VALUE_SWITCH("-output", g_ConsoleOutputFileName, "<file>", "also append the console to the file",
+                 g_ConsoleOutput = true),
+    {"-debugoutput", SwitchDebugOutput, "<file>", "append the detailed (debug) console to the file"},
+    FLAG_SWITCH("-verbose", "print the detailed (debug) console as well", g_fVerboseOutput = true),
+    {"-headless", SwitchHeadless, "", "no window and no sound: draw offscreen"},
+    {"-profiledump", SwitchProfileDump, "<file> <frames>", "write profile data to the file every so many frames"},
     {"-sleepmargin",
      [](int p, const char* c) {
          g_OverrideSleepMargin = true;
          return ReadInteger(p, c, &g_SleepMargin);
-     }},
-    FLAG_SWITCH("-multivb", g_OverrideVBmethod = true; g_UseSingleDynamicVB = false),
-    FLAG_SWITCH("-novb", g_OverrideVBmethod = true; g_UseDrawPrimitiveUP = true),
-    FLAG_SWITCH("-compresstextures", g_CompressTextures = true),
-    FLAG_SWITCH("-manualvsync", g_ManualVSync = true),
-    FLAG_SWITCH("-nodirectinput", g_NoDirectInput = true),
-    FLAG_SWITCH("-runTest", g_RunTest = true),
-    FLAG_SWITCH("-nosteamrestart", g_fDoSteamRestart = false),
-    FLAG_SWITCH("-wallpaper", g_fDoWallpaper = true),
-    FLAG_SWITCH("-jsonErrors", g_fJSONErrors = true),
-    {"-monitor", SwitchMonitor},
+     },
+     "<ms>", "how long before a frame is due the runner stops sleeping"},
+    FLAG_SWITCH("-multivb", "one vertex buffer per batch", g_OverrideVBmethod = true; g_UseSingleDynamicVB = false),
+    FLAG_SWITCH("-novb", "draw without vertex buffers", g_OverrideVBmethod = true; g_UseDrawPrimitiveUP = true),
+    FLAG_SWITCH("-compresstextures", "compress textures on upload", g_CompressTextures = true),
+    FLAG_SWITCH("-manualvsync", "pace frames by hand instead of by vertical sync", g_ManualVSync = true),
+    FLAG_SWITCH("-nodirectinput", "no direct gamepad input", g_NoDirectInput = true),
+    FLAG_SWITCH("-runTest", "run the game's test mode", g_RunTest = true),
+    FLAG_SWITCH("-nosteamrestart", "do not restart through Steam", g_fDoSteamRestart = false),
+    FLAG_SWITCH("-wallpaper", "run as a desktop wallpaper", g_fDoWallpaper = true),
+    FLAG_SWITCH("-jsonErrors", "report script errors as JSON", g_fJSONErrors = true),
+    {"-monitor", SwitchMonitor, "<n>|main|span", "the monitor a wallpaper runs on"},
 };
 
 #undef FLAG_SWITCH
 #undef VALUE_SWITCH
 
+// How many tokens follow the switch: one per <value> in its value text.
+int ValueCount(const CommandSwitch& entry) {
+    int count = 0;
+    for (const char* c = entry.values; *c != '\0'; ++c) count += *c == '<';
+    return count;
+}
+
 const CommandSwitch* FindSwitch(const char* token) {
     for (const CommandSwitch& entry : kSwitches)
         if (strcmp(entry.name, token) == 0) return &entry;
     return nullptr;
+}
+
+bool IsUsageRequest(const char* token) {
+    return strcmp(token, "-h") == 0 || strcmp(token, "--help") == 0 || strcmp(token, "-help") == 0;
 }
 
 void ResetCommandLineSettings() {
@@ -268,10 +298,10 @@ void ResetCommandLineSettings() {
 }
 
 void PrintBanner() {
-    dbg_csol.Output("\n%s", kAsteriskRow);
-    dbg_csol.Output("\n *     Molvane v%d.%d.%d.%d    *", MOLVANE_VERSION_MAJOR, MOLVANE_VERSION_MINOR,
+    dbg_csol.Output("\n%s\n", kAsteriskRow);
+    dbg_csol.Output(" *     Molvane v%d.%d.%d.%d    *\n", MOLVANE_VERSION_MAJOR, MOLVANE_VERSION_MINOR,
                     MOLVANE_VERSION_RELEASE, MOLVANE_VERSION_BUILD);
-    dbg_csol.Output("\n%s", kAsteriskRow);
+    dbg_csol.Output("%s\n", kAsteriskRow);
 }
 
 // ---- start-up passes ---------------------------------------------------------
@@ -365,13 +395,17 @@ void SecondPass() {
 
 void FinaliseModules() {
     QuitZarnFunctions();
+    QuitNetworkingFunctions();
     FINALIZE_Score();
     FINALIZE_Code_Constant();
     FINALIZE_Code_Function();
     FINALIZE_Code_Variable();
     FINALIZE_Room_Main();
+    Path_Quit();
+    TimeLine_Quit();
     FINALIZE_Instance_Class();
     FINALIZE_Object_Lists();
+    FINALIZE_Function_File();
     FINALIZE_Support_File();
     FINALIZE_VertexFormats();
     FINALIZE_Tileset();
@@ -382,6 +416,7 @@ void FinaliseModules() {
 
 void ReleaseEverything() {
     FreeAllDataStructures();
+    FreeAllBuffers();
     FreeAllObjects();
     DoFullGC();
     FINALIZE_Object_Main();
@@ -447,6 +482,35 @@ void AddLaunchParameters() {
     unsetenv("MOLVANE_INITIAL_LAUNCH_PARAMETERS");
 }
 
+bool UsageRequested(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (IsUsageRequest(argv[i])) return true;
+    return false;
+}
+
+void PrintUsage(FILE* out, const char* program) {
+    fprintf(out, "Usage: %s [switches] [game arguments]\n", program);
+    fprintf(out, "Runs a game data file (game.ios beside the runner unless -game names one).\n");
+    fprintf(out, "  %-34s %s\n", "-h, --help", "print this text and exit");
+    for (const CommandSwitch& entry : kSwitches) {
+        const std::string name = std::string(entry.name) + (entry.values[0] != '\0' ? " " : "") + entry.values;
+        fprintf(out, "  %-34s %s\n", name.c_str(), entry.help);
+    }
+}
+
+std::vector<std::string> UnknownSwitches(int argc, char** argv) {
+    std::vector<std::string> unknown;
+    for (int i = 1; i < argc; ++i) {
+        // Plain words and negative numbers are game arguments.
+        if (argv[i][0] != '-' || argv[i][1] == '\0' || isdigit(static_cast<unsigned char>(argv[i][1]))) continue;
+        if (const CommandSwitch* entry = FindSwitch(argv[i]))
+            i += ValueCount(*entry);
+        else
+            unknown.emplace_back(argv[i]);
+    }
+    return unknown;
+}
+
 bool Init() {
     try {
         dbg_csol.Create(L"Debug output window", true);
@@ -463,6 +527,7 @@ bool Init() {
         INITIALIZE_Score();
         InitLocalVariables();
         InitGlobalVariables();
+        CCameraManager::SetupKezFunctions();
         ProcessMessages();
     } catch (const ZubKezException& e) {
         ZubCatchKezException(e);
@@ -486,14 +551,20 @@ bool DoTheWork() {
     InitFastCRC();
     if (!RunnerLoadWad()) {
         dbg_csol.Output("Failed to load the game\n");
+        fprintf(stderr, "Failed to load the game\n");
+        g_fGameRefused = true;
         return false;
     }
     init_csol.Output("Variable_Global_Init()\n");
     Variable_Global_Init();
     init_csol.Output("PrepareGame()\n");
-    if (!PrepareGame()) return false;
+    if (!PrepareGame()) {
+        g_fGameRefused = true;
+        return false;
+    }
     init_csol.Output("Run_Start\n");
     Run_Start();
+    Audio_EngineReportStatus();
     return true;
 }
 

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "Platform/Console.h"
 
@@ -41,6 +44,9 @@ extern bool g_bVanillaGFX;
 extern bool g_ConsoleOutput;
 extern bool g_DebugConsoleOutput;
 extern bool g_fHeadless;
+// The debug console prints to standard output as well: on in the library,
+// off in the runner application unless -verbose is given.
+extern bool g_fVerboseOutput;
 extern bool g_fExitAfterFirstRoomCreationCode;
 extern bool g_fDisableWindow;
 extern bool g_OverrideSleepMargin;
@@ -80,6 +86,7 @@ extern bool g_bGetResolution;  // true until the first start-up pass ran
 extern bool g_DebugMode;       // checked accessors (see SetDebugMode)
 extern int64_t g_StartTime;    // wall-clock seconds at start-up
 extern bool g_fGameLoaded;     // the first pass found and read a game
+extern bool g_fGameRefused;    // loading or preparing the game failed: the process exits non-zero
 
 // Restart request (g_pExecuteGame: the game file queued to run next).
 extern const char* g_pExitGame;
@@ -100,6 +107,13 @@ void ProcessCommandLine(const char* commandLine);
 // MOLVANE_INITIAL_LAUNCH_PARAMETERS) to the argument list as plain game
 // arguments, never as engine switches, and removes the variable.
 void AddLaunchParameters();
+// -h, --help or -help is among the process arguments.
+bool UsageRequested(int argc, char** argv);
+// The usage text: every switch with its values, one line each.
+void PrintUsage(FILE* out, const char* program);
+// The process arguments that look like switches (a dash and more) but are
+// none, skipping the values of the switches that take them.
+std::vector<std::string> UnknownSwitches(int argc, char** argv);
 
 bool Init();
 void BeginToEnd();

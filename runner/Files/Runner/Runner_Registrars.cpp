@@ -2,18 +2,22 @@
 // nothing.
 #include <iterator>
 
+#include "Files/Function/Function_Data_Structures_Grid.h"
 #include "Files/Function/Function_Data_Structures_List.h"
 #include "Files/Function/Function_Data_Structures_Map.h"
+#include "Files/Function/Function_Data_Structures_MapSecure.h"
+#include "Files/Function/Function_Data_Structures_Priority.h"
 #include "Files/Function/Function_Data_Structures_Stack.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Room/Room_Layers.h"
 #include "Files/Runner/Runner_Register.h"
+#include "Files/Sound/Sound_Builtins.h"
 #include "Files/Support/DS_Core.h"
 
 namespace {
 
 // The data-structure built-ins written so far, in registration order:
-// shared, stack, queue, list, map.
+// shared, stack, queue, list, map, priority, grid.
 const BuiltinRow kDataStructureRows[] = {
     {"ds_set_precision", F_DsSetPrecision, 1, true},
     {"ds_exists", F_DsExists, 2, true},
@@ -91,20 +95,75 @@ const BuiltinRow kDataStructureRows[] = {
     {"ds_map_find_last", F_DsMapFindLast, 1, true},
     {"ds_map_write", F_DsMapWrite, 1, true},
     {"ds_map_read", F_DsMapRead, 2, true},
+    {"ds_map_secure_save", F_DsMapSecureSave, 2, true},
+    {"ds_map_secure_load", F_DsMapSecureLoad, 1, true},
+    {"ds_map_secure_load_buffer", F_DsMapSecureLoadBuffer, 1, true},
+    {"ds_map_secure_save_buffer", F_DsMapSecureSaveBuffer, 2, true},
+    {"ds_priority_create", F_DsPriorityCreate, 0, true},
+    {"ds_priority_destroy", F_DsPriorityDestroy, 1, true},
+    {"ds_priority_clear", F_DsPriorityClear, 1, true},
+    {"ds_priority_copy", F_DsPriorityCopy, 2, true},
+    {"ds_priority_size", F_DsPrioritySize, 1, true},
+    {"ds_priority_empty", F_DsPriorityEmpty, 1, true},
+    {"ds_priority_add", F_DsPriorityAdd, 3, true},
+    {"ds_priority_change_priority", F_DsPriorityChangePriority, 3, true},
+    {"ds_priority_find_priority", F_DsPriorityFindPriority, 2, true},
+    {"ds_priority_delete_value", F_DsPriorityDeleteValue, 2, true},
+    {"ds_priority_delete_min", F_DsPriorityDeleteMin, 1, true},
+    {"ds_priority_find_min", F_DsPriorityFindMin, 1, true},
+    {"ds_priority_delete_max", F_DsPriorityDeleteMax, 1, true},
+    {"ds_priority_find_max", F_DsPriorityFindMax, 1, true},
+    {"ds_priority_write", F_DsPriorityWrite, 1, true},
+    {"ds_priority_read", F_DsPriorityRead, 2, true},
+    {"ds_grid_create", F_DsGridCreate, 2, true},
+    {"ds_grid_destroy", F_DsGridDestroy, 1, true},
+    {"ds_grid_copy", F_DsGridCopy, 2, true},
+    {"ds_grid_resize", F_DsGridResize, 3, true},
+    {"ds_grid_width", F_DsGridWidth, 1, true},
+    {"ds_grid_height", F_DsGridHeight, 1, true},
+    {"ds_grid_clear", F_DsGridClear, 2, true},
+    {"ds_grid_set", F_DsGridSet, 4, true},
+    {"ds_grid_get", F_DsGridGet, 3, true},
+    {"ds_grid_set_pre", F_DsGridSetPre, 4, true},
+    {"ds_grid_set_post", F_DsGridSetPost, 4, true},
+    {"ds_grid_add", F_DsGridAdd, 4, true},
+    {"ds_grid_multiply", F_DsGridMultiply, 4, true},
+    {"ds_grid_shuffle", F_DsGridShuffle, 1, true},
+    {"ds_grid_sort", F_DsGridSort, 3, true},
+    {"ds_grid_write", F_DsGridWrite, 1, true},
+    {"ds_grid_read", F_DsGridRead, 2, true},
+    {"ds_grid_set_region", F_DsGridSetRegion, 6, true},
+    {"ds_grid_add_region", F_DsGridAddRegion, 6, true},
+    {"ds_grid_multiply_region", F_DsGridMultiplyRegion, 6, true},
+    {"ds_grid_set_disk", F_DsGridSetDisk, 5, true},
+    {"ds_grid_add_disk", F_DsGridAddDisk, 5, true},
+    {"ds_grid_multiply_disk", F_DsGridMultiplyDisk, 5, true},
+    {"ds_grid_set_grid_region", F_DsGridSetGridRegion, 8, true},
+    {"ds_grid_add_grid_region", F_DsGridAddGridRegion, 8, true},
+    {"ds_grid_multiply_grid_region", F_DsGridMultiplyGridRegion, 8, true},
+    {"ds_grid_get_sum", F_DsGridGetSum, 5, true},
+    {"ds_grid_get_max", F_DsGridGetMax, 5, true},
+    {"ds_grid_get_min", F_DsGridGetMin, 5, true},
+    {"ds_grid_get_mean", F_DsGridGetMean, 5, true},
+    {"ds_grid_get_disk_sum", F_DsGridGetDiskSum, 4, true},
+    {"ds_grid_get_disk_max", F_DsGridGetDiskMax, 4, true},
+    {"ds_grid_get_disk_min", F_DsGridGetDiskMin, 4, true},
+    {"ds_grid_get_disk_mean", F_DsGridGetDiskMean, 4, true},
+    {"ds_grid_value_exists", F_DsGridValueExists, 6, true},
+    {"ds_grid_value_x", F_DsGridValueX, 6, true},
+    {"ds_grid_value_y", F_DsGridValueY, 6, true},
+    {"ds_grid_value_disk_exists", F_DsGridValueDiskExists, 5, true},
+    {"ds_grid_value_disk_x", F_DsGridValueDiskX, 5, true},
+    {"ds_grid_value_disk_y", F_DsGridValueDiskY, 5, true},
+    {"ds_grid_to_mp_grid", F_DsGridToMpGrid, -1, true},
 };
 
 }  // namespace
 
 void InitDataStructuresFunctions() { RegisterBuiltins(kDataStructureRows, std::size(kDataStructureRows)); }
 
-void InitFileFunctions() {}
-void Init3DFunctions() {}
 void InitParticlesFunctions() {}
-void InitSoundFunctions() {}
 void InitPhysicsFunctions() {}
-void InitBufferFunctions() {}
-void InitNetworkingFunctions() {}
-void InitMetroFunctions() {}
 void InitLayerFunctions() { CLayerManager::InitLayerFunctions(); }
 void InitMultiplayerFunctions() {}
 void InitWallpaperFunctions() {}

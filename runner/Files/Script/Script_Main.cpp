@@ -1,5 +1,6 @@
 #include "Files/Script/Script_Main.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Files/Code/Code_Link.h"
@@ -50,12 +51,6 @@ void AppendScript(CScript* script) {
     Script_Main_names.push_back(script != nullptr ? script->m_name : MISSING_SCRIPT_NAME);
     if (script != nullptr) Script_Main_names_lookup[script->m_name] = position;
     ForgetCaches();
-}
-
-bool MatchesScriptName(const char* entry, const char* name) {
-    if (std::strcmp(entry, name) == 0) return true;
-    return std::strncmp(entry, COMPILED_SCRIPT_PREFIX, COMPILED_SCRIPT_PREFIX_LENGTH) == 0 &&
-           std::strcmp(entry + COMPILED_SCRIPT_PREFIX_LENGTH, name) == 0;
 }
 
 int ScriptCodeIndex(const CScript* script) {
@@ -128,7 +123,11 @@ bool CScript::LoadFromChunk(const WadView& file, uint64_t record) {
     if (name == nullptr) return false;
     Clear();
     m_name = name;
-    m_codeIndex = static_cast<int32_t>(file.U32(record + 4));
+    // The top bit of a code index marks a constructor.
+    const uint32_t code = file.U32(record + 4);
+    const bool constructor = code != 0xFFFFFFFFu && (code & ~CODE_INDEX_MASK) != 0;
+    m_codeIndex = static_cast<int32_t>(constructor ? code & CODE_INDEX_MASK : code);
+    if (constructor) m_flags |= SCRIPT_FLAG_CONSTRUCTOR;
     return true;
 }
 
@@ -215,10 +214,13 @@ int Script_Find(const char* name) {
     return found != Script_Main_names_lookup.end() ? found->second : -1;
 }
 
+// The lookup keeps the last position of each exact name, so the higher of
+// the two spellings is the highest position matching either.
 int Script_Find_Id(const char* name) {
-    for (int i = Script_Main_number - 1; i >= 0; --i)
-        if (MatchesScriptName(Script_Main_names[static_cast<size_t>(i)], name)) return CALLABLE_SCRIPT_BASE + i;
-    return -1;
+    const int plain = Script_Find(name);
+    const int compiled = Script_Find((std::string(COMPILED_SCRIPT_PREFIX) + name).c_str());
+    const int position = std::max(plain, compiled);
+    return position >= 0 ? CALLABLE_SCRIPT_BASE + position : -1;
 }
 
 CScript* Script_Data(int position) {

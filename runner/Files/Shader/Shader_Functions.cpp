@@ -3,6 +3,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/Code_Array.h"
 #include "Files/Code/Code_Conversion.h"
@@ -14,7 +15,6 @@
 #include "Files/Graphics_API/CommonOpenGL/ShaderManagerM.h"
 #include "Files/Graphics_API/CommonOpenGL/TexturesM.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBuilderM.h"
-#include "Files/Shader/Shader_BufferStandin.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Files/Shader/Shader_Functions.h"
 
@@ -179,8 +179,7 @@ void F_ShaderSetUniformFArray(RValue& result, CInstance*, CInstance*, int, RValu
 IBuffer* BufferArg(const RValue* args, int index)
 {
     const int id = ZubGetInt32(args, index);
-    const std::vector<IBuffer*>& table = BufferTableStandin();
-    IBuffer* buffer = id >= 0 && id < int(table.size()) ? table[size_t(id)] : nullptr;
+    IBuffer* buffer = GetIBuffer(id);
     if (!buffer) ZubError("Illegal Buffer Index %d", id);
     return buffer;
 }

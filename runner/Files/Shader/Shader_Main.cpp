@@ -38,8 +38,13 @@ bool ReadAttributes(const WadView& file, uint64_t entry, Shader* shader)
     if (!file.Holds(entry + 4 * FIXED_WORDS, uint64_t(count) * 4)) return false;
     shader->attributeCount = int32_t(count);
     shader->attributeNames = count ? new char*[count] : nullptr;
-    for (uint32_t i = 0; i < count; ++i)
+    for (uint32_t i = 0; i < count; ++i) {
         shader->attributeNames[i] = const_cast<char*>(TextAt(file, file.U32(entry + 4 * (FIXED_WORDS + i))));
+        if (shader->attributeNames[i] == nullptr) {
+            dbg_csol.Output("Damaged game data: shader attribute %u has no name\n", i);
+            return false;
+        }
+    }
     return true;
 }
 

@@ -435,9 +435,18 @@ uint64_t StoredMaskBytes(const tagZubRECT& box) {
     return static_cast<uint64_t>(h) * static_cast<uint64_t>((w + 7) / 8);
 }
 
-int32_t CornerDistance(int32_t dx, int32_t dy) {
-    const float fx = static_cast<float>(dx), fy = static_cast<float>(dy);
-    return static_cast<int32_t>(std::ceil(std::sqrt(fx * fx + fy * fy)));
+// Sizes and origins come from the file: the sums are taken in 64 bits and the
+// distance is clamped to the int range.
+int32_t CornerDistance(int64_t dx, int64_t dy) {
+    const double fx = static_cast<double>(dx), fy = static_cast<double>(dy);
+    return static_cast<int32_t>(std::min(std::ceil(std::sqrt(fx * fx + fy * fy)), 2147483647.0));
+}
+
+// count records of size bytes fit in the file from at: checked by division,
+// so no product can wrap.
+bool RecordsFit(const WadView& file, uint64_t at, int32_t count, uint64_t size) {
+    if (count <= 0 || size == 0 || !file.Holds(at, 0)) return false;
+    return size <= (file.length - at) / static_cast<uint64_t>(count);
 }
 
 }  // namespace
@@ -484,8 +493,7 @@ bool CSprite::ReadPageList(const WadView& file, uint64_t listAt, int32_t count) 
     if (count < 0 || !file.Holds(listAt, static_cast<uint64_t>(count) * 4)) return false;
     tpes = new ZubTPageEntry*[static_cast<size_t>(count) + 1]();  // never a zero-length array
     for (int32_t i = 0; i < count; ++i) {
-        const uint8_t* entry = file.Resolve(file.U32(listAt + 4 * static_cast<uint64_t>(i)), sizeof(ZubTPageEntry));
-        tpes[i] = reinterpret_cast<ZubTPageEntry*>(const_cast<uint8_t*>(entry));
+        tpes[i] = const_cast<ZubTPageEntry*>(FilePageEntry(file, file.U32(listAt + 4 * static_cast<uint64_t>(i))));
     }
     tpesArrayOwned = true;
     numFileTpes = count;
@@ -501,7 +509,7 @@ bool CSprite::LoadBitmapBody(const WadView& file, uint64_t at, int32_t frames) {
     const uint64_t masksAt = at + 4 * static_cast<uint64_t>(frames);
     const int32_t count = file.Holds(masksAt, 4) ? file.I32(masksAt) : 0;
     const uint64_t bytes = StoredMaskBytes(bbox);
-    if (count > 0 && bytes > 0 && file.Holds(masksAt + 4, static_cast<uint64_t>(count) * bytes)) {
+    if (RecordsFit(file, masksAt + 4, count, bytes)) {
         numMasks = count;
         masksPerFrame = count == frames;
         maskData = file.base + masksAt + 4;
@@ -509,9 +517,10 @@ bool CSprite::LoadBitmapBody(const WadView& file, uint64_t at, int32_t frames) {
         numMasks = 0;
         maskData = nullptr;
     }
-    const int32_t dx = std::max(xorigin, width - xorigin), dy = std::max(yorigin, height - yorigin);
-    cullRadius = std::max({CornerDistance(xorigin, yorigin), CornerDistance(width - xorigin, yorigin),
-                           CornerDistance(xorigin, height - yorigin), CornerDistance(dx, dy)});
+    const int64_t w = width, h = height, ox = xorigin, oy = yorigin;
+    const int64_t dx = std::max(ox, w - ox), dy = std::max(oy, h - oy);
+    cullRadius = std::max({CornerDistance(ox, oy), CornerDistance(w - ox, oy), CornerDistance(ox, h - oy),
+                           CornerDistance(dx, dy)});
     return true;
 }
 

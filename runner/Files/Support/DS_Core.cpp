@@ -244,6 +244,14 @@ void DS_DestroyNested(const RValue* value) {
     table.Destroy(index);
 }
 
+CDS_Container* DS_MarkedContainer(const RValue* value) {
+    const uint32_t marks = value->kind & DS_MARKS;
+    int32_t index;
+    if (marks == 0 || !NestedIndex(value, &index)) return nullptr;
+    CDS_Container* nested = ((marks & DS_MARK_MAP) != 0 ? themaps : thelists).Get(index);
+    return nested != nullptr && NamesContainer(value, nested) ? nested : nullptr;
+}
+
 void DS_ReleaseStored(RValue* value) {
     DS_DestroyNested(value);
     FREE_RValue(value);
@@ -299,6 +307,11 @@ void SetReal(RValue* dst, double value) {
 void AddValues(RValue* dst, const RValue* src) {
     const uint32_t dk = dst->Kind();
     const uint32_t sk = src->Kind();
+    if (dk == VALUE_REAL && sk == VALUE_REAL) {
+        dst->val += src->val;
+        dst->kind = VALUE_REAL;
+        return;
+    }
     if (dk == VALUE_STRING && sk == VALUE_STRING) {
         char joined[1024];
         std::snprintf(joined, sizeof(joined), "%s%s", TextOrEmpty(dst), TextOrEmpty(src));
@@ -316,7 +329,10 @@ void AddValues(RValue* dst, const RValue* src) {
 
 void DoOperation(int op, RValue* dst, const RValue* src) {
     switch (op) {
-    case 1: COPY_RValue(dst, src); return;
+    case 1:
+        // A cell copied onto itself would be released before it is read.
+        if (dst != src) COPY_RValue(dst, src);
+        return;
     case 2: AddValues(dst, src); return;
     case 3:
         if (dst->kind == VALUE_STRING || src->kind == VALUE_STRING) return;

@@ -221,6 +221,9 @@ void DS_SetMark(RValue* value, uint32_t mark);
 // names a live container that is not itself being cleared, that container
 // is destroyed (slot nulled first). Anything else is passed over.
 void DS_DestroyNested(const RValue* value);
+// The live container a marked value names (a map for DS_MARK_MAP, a list
+// for DS_MARK_LIST), or null. Caller holds the mutex.
+CDS_Container* DS_MarkedContainer(const RValue* value);
 // Cascade step, then the value's release; the value is left undefined.
 void DS_ReleaseStored(RValue* value);
 

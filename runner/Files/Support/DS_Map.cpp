@@ -37,6 +37,18 @@ uint32_t CRCOfDouble(double number) {
     return CalcCRC(bits);
 }
 
+// Two texts are the same key when their bytes are; everything else is
+// compared as scripts compare values.
+bool SameKey(const RValue* stored, const RValue* key) {
+    if (stored->Kind() == VALUE_STRING && key->Kind() == VALUE_STRING && stored->pRefString != nullptr &&
+        key->pRefString != nullptr) {
+        const char* a = stored->pRefString->get();
+        const char* b = key->pRefString->get();
+        if (a != nullptr && b != nullptr) return a == b || std::strcmp(a, b) == 0;
+    }
+    return ZubCompareVal(stored, key, theprec, false) == 0;
+}
+
 MapStore* NewStore() {
     auto* store = static_cast<MapStore*>(MemoryManager::Alloc(sizeof(MapStore), kHashFile, 291, true));
     store->k.kind = VALUE_UNDEFINED;
@@ -151,8 +163,7 @@ CDS_Map::~CDS_Map() { Clear(); }
 
 CDS_Map::Node* CDS_Map::FindNode(const RValue* key, uint32_t hash) {
     for (Node* node = m_table.BucketOf(hash).m_pFirst; node != nullptr; node = node->m_pNext)
-        if (static_cast<uint32_t>(node->m_Hash) == hash && ZubCompareVal(&node->m_pObj->k, key, theprec, false) == 0)
-            return node;
+        if (static_cast<uint32_t>(node->m_Hash) == hash && SameKey(&node->m_pObj->k, key)) return node;
     return nullptr;
 }
 

@@ -5,13 +5,13 @@
 
 #include "Files/Code/VM_GC.h"
 #include "Files/Code/ZubRValue.h"
+#include "Files/Support/DS_Entries.h"
 #include "Files/Support/DS_Serialise.h"
 #include "Files/Support/Support_Stream.h"
 #include "Platform/MemoryManager.h"
 
 namespace {
 
-constexpr const char* kAllocTag = "Files/Support/Support_Data_Structures";
 constexpr int32_t kStackVersion = 103;
 constexpr int32_t kStackVersionBase = 100;
 constexpr int32_t kQueueVersion = 203;
@@ -21,53 +21,11 @@ constexpr int32_t kGrowth = 16;
 // Dequeue compacts once this many slots (and half the used ones) are consumed.
 constexpr int32_t kCompactFrom = 16;
 
-void ZeroSlots(RValue* first, int64_t count) {
-    if (count > 0) memset(static_cast<void*>(first), 0, static_cast<size_t>(count) * sizeof(RValue));
-}
-
-// Reallocates an entry array (new entries read as 0); false, nothing
-// changed, when the memory manager fails.
-bool ResizeEntries(RValue** entries, int32_t* capacity, int64_t wanted) {
-    const auto bytes = static_cast<size_t>(wanted) * sizeof(RValue);
-    if (wanted > INT32_MAX) {
-        MemoryManager::ReportAllocFailure(bytes);
-        return false;
-    }
-    void* block = MemoryManager::ReAlloc(*entries, bytes, kAllocTag, __LINE__, true);
-    if (block == nullptr && bytes != 0) return false;
-    *entries = static_cast<RValue*>(block);
-    *capacity = static_cast<int32_t>(wanted);
-    return true;
-}
-
 // Moves the entry's value into `out` and leaves the entry 0.
 void MoveOut(RValue* entry, RValue* out) {
     FREE_RValue(out);
     *out = *entry;
-    ZeroSlots(entry, 1);
-}
-
-// The read code of a text's header for the version base, the legacy flag
-// taking precedence; -1 for an unknown header.
-int ReadCodeOf(CStream* stream, int32_t versionBase, bool legacy) {
-    const int code = DS_ReadCodeOfVersion(stream->ReadInteger(), versionBase);
-    return (code >= 0 && legacy) ? DS_READ_LEGACY : code;
-}
-
-// Reads `count` values ahead of a commit; false when the count cannot be in
-// the stream or a value is corrupt.
-bool ReadValues(CStream* stream, int32_t count, int readCode, std::vector<ZubRValue>* values) {
-    if (!DS_CountFits(stream, count, readCode)) return false;
-    values->resize(static_cast<size_t>(count));
-    for (ZubRValue& value : *values)
-        if (!ReadValue(&value, stream, readCode)) return false;
-    return true;
-}
-
-char* StreamText(CStream* stream) {
-    char* text = nullptr;
-    stream->ConvertToString(&text);
-    return text;
+    DS_ZeroEntries(entry, 1);
 }
 
 }  // namespace
@@ -78,7 +36,7 @@ CDS_Stack::CDS_Stack() : CDS_Container(DS_KIND_STACK) {}
 
 CDS_Stack::~CDS_Stack() { Clear(); }
 
-bool CDS_Stack::Reserve(int64_t capacity) { return ResizeEntries(&m_pEntries, &m_capacity, capacity); }
+bool CDS_Stack::Reserve(int64_t capacity) { return DS_ResizeEntries(&m_pEntries, &m_capacity, capacity); }
 
 void CDS_Stack::Push(const RValue* value) {
     if (m_count >= m_capacity && !Reserve(int64_t{m_count} + kGrowth)) return;
@@ -94,7 +52,7 @@ bool CDS_Stack::Pop(RValue* out) {
 
 void CDS_Stack::ReleaseEntries() {
     for (int32_t i = 0; i < m_count; ++i) FREE_RValue(&m_pEntries[i]);
-    ZeroSlots(m_pEntries, m_count);
+    DS_ZeroEntries(m_pEntries, m_count);
     m_count = 0;
 }
 
@@ -120,17 +78,17 @@ char* CDS_Stack::WriteToString() const {
     stream.WriteInteger(kStackVersion);
     stream.WriteInteger(m_count);
     for (int32_t i = 0; i < m_count; ++i) WriteValue(&stream, &m_pEntries[i]);
-    return StreamText(&stream);
+    return DS_StreamText(&stream);
 }
 
 bool CDS_Stack::ReadFromString(const char* text, bool legacy) {
     CStream stream(0);
     stream.ConvertFromString(text);
-    const int readCode = ReadCodeOf(&stream, kStackVersionBase, legacy);
+    const int readCode = DS_ReadHeaderCode(&stream, kStackVersionBase, legacy);
     if (readCode < 0) return false;
     const int32_t count = stream.ReadInteger();
     std::vector<ZubRValue> values;
-    if (!ReadValues(&stream, count, readCode, &values)) return false;
+    if (!DS_ReadValues(&stream, count, readCode, &values)) return false;
     Clear();
     if (!Reserve(count)) return false;
     for (const ZubRValue& value : values) StoreValue(&m_pEntries[m_count++], &value);
@@ -150,7 +108,7 @@ CDS_Queue::~CDS_Queue() {
     MemoryManager::Free(m_pSlots, false);
 }
 
-bool CDS_Queue::Reserve(int64_t capacity) { return ResizeEntries(&m_pSlots, &m_capacity, capacity); }
+bool CDS_Queue::Reserve(int64_t capacity) { return DS_ResizeEntries(&m_pSlots, &m_capacity, capacity); }
 
 void CDS_Queue::Enqueue(const RValue* value) {
     if (m_tail >= m_capacity && !Reserve(int64_t{m_tail} + kGrowth)) return;
@@ -171,7 +129,7 @@ bool CDS_Queue::Dequeue(RValue* out) {
 void CDS_Queue::Compact() {
     const int32_t live = m_tail - m_head;
     memcpy(static_cast<void*>(m_pSlots), &m_pSlots[m_head], static_cast<size_t>(live) * sizeof(RValue));
-    ZeroSlots(&m_pSlots[m_head], live);
+    DS_ZeroEntries(&m_pSlots[m_head], live);
     m_head = 0;
     m_tail = live;
 }
@@ -191,7 +149,7 @@ void CDS_Queue::Clear() {
 void CDS_Queue::Assign(const CDS_Queue* source) {
     if (source == this) return;
     for (int32_t i = 0; i < m_capacity; ++i) FREE_RValue(&m_pSlots[i]);
-    ZeroSlots(m_pSlots, m_capacity);
+    DS_ZeroEntries(m_pSlots, m_capacity);
     m_head = m_tail = 0;
     if (!Reserve(source->m_capacity)) return;
     if (source->Proxy() != nullptr) EnsureProxy();
@@ -207,20 +165,20 @@ char* CDS_Queue::WriteToString() const {
     stream.WriteInteger(m_head);
     stream.WriteInteger(m_capacity);
     for (int32_t i = 0; i < m_capacity; ++i) WriteValue(&stream, &m_pSlots[i]);
-    return StreamText(&stream);
+    return DS_StreamText(&stream);
 }
 
 bool CDS_Queue::ReadFromString(const char* text, bool legacy) {
     CStream stream(0);
     stream.ConvertFromString(text);
-    const int readCode = ReadCodeOf(&stream, kQueueVersionBase, legacy);
+    const int readCode = DS_ReadHeaderCode(&stream, kQueueVersionBase, legacy);
     if (readCode < 0) return false;
     const int32_t tail = stream.ReadInteger();
     const int32_t head = stream.ReadInteger();
     const int32_t slots = stream.ReadInteger();
     if (head < 0 || head > tail || tail > slots) return false;
     std::vector<ZubRValue> values;
-    if (!ReadValues(&stream, slots, readCode, &values)) return false;
+    if (!DS_ReadValues(&stream, slots, readCode, &values)) return false;
     Clear();
     if (!Reserve(slots)) return false;
     for (int32_t i = 0; i < slots; ++i) StoreValue(&m_pSlots[i], &values[static_cast<size_t>(i)]);

@@ -25,6 +25,31 @@ inline uint32_t CrcByte(uint32_t crc, uint8_t byte)
     return (crc >> 8) ^ g_crcTable[(crc ^ byte) & 0xFF];
 }
 
+// Slicing by eight: slice k gives the CRC of a byte followed by k zero bytes,
+// so eight bytes take eight lookups with no chain between them.
+using CrcSlices = std::array<std::array<uint32_t, 256>, 8>;
+
+constexpr CrcSlices CrcSliceTables()
+{
+    CrcSlices slices{};
+    slices[0] = CrcTable();
+    for (int k = 1; k < 8; ++k) {
+        for (uint32_t i = 0; i < 256; ++i)
+            slices[k][i] = (slices[k - 1][i] >> 8) ^ slices[0][slices[k - 1][i] & 0xFF];
+    }
+    return slices;
+}
+
+constinit const CrcSlices kCrcSlices = CrcSliceTables();
+
+inline uint32_t CrcEight(uint32_t crc, uint32_t low, uint32_t high)
+{
+    low ^= crc;
+    return kCrcSlices[7][low & 0xFF] ^ kCrcSlices[6][(low >> 8) & 0xFF] ^ kCrcSlices[5][(low >> 16) & 0xFF] ^
+           kCrcSlices[4][low >> 24] ^ kCrcSlices[3][high & 0xFF] ^ kCrcSlices[2][(high >> 8) & 0xFF] ^
+           kCrcSlices[1][(high >> 16) & 0xFF] ^ kCrcSlices[0][high >> 24];
+}
+
 inline uint32_t LoadLE32(const uint8_t* p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -195,9 +220,7 @@ uint32_t CalcCRC(const char* text)
 
 uint32_t CalcCRC(const char* text, uint32_t crc)
 {
-    for (const auto* p = reinterpret_cast<const uint8_t*>(text); *p != 0; ++p)
-        crc = CrcByte(crc, *p);
-    return crc;
+    return CalcCRC(text, static_cast<int>(std::strlen(text)), crc);
 }
 
 uint32_t CalcCRC(const char* data, int length)
@@ -208,12 +231,10 @@ uint32_t CalcCRC(const char* data, int length)
 uint32_t CalcCRC(const char* data, int length, uint32_t crc)
 {
     const auto* p = reinterpret_cast<const uint8_t*>(data);
-    for (; length >= 2; length -= 2, p += 2) {
-        crc = CrcByte(crc, p[0]);
-        crc = CrcByte(crc, p[1]);
-    }
-    if (length == 1)
-        crc = CrcByte(crc, p[0]);
+    for (; length >= 8; length -= 8, p += 8)
+        crc = CrcEight(crc, LoadLE32(p), LoadLE32(p + 4));
+    for (; length > 0; --length, ++p)
+        crc = CrcByte(crc, *p);
     return crc;
 }
 
@@ -230,16 +251,7 @@ uint32_t CalcCRC(int value)
 
 uint32_t CalcCRC(uint64_t value)
 {
-    uint32_t crc = 0xFFFFFFFFu;
-    crc = CrcByte(crc, static_cast<uint8_t>(value));
-    crc = CrcByte(crc, static_cast<uint8_t>(value >> 8));
-    crc = CrcByte(crc, static_cast<uint8_t>(value >> 16));
-    crc = CrcByte(crc, static_cast<uint8_t>(value >> 24));
-    crc = CrcByte(crc, static_cast<uint8_t>(value >> 32));
-    crc = CrcByte(crc, static_cast<uint8_t>(value >> 40));
-    crc = CrcByte(crc, static_cast<uint8_t>(value >> 48));
-    crc = CrcByte(crc, static_cast<uint8_t>(value >> 56));
-    return crc;
+    return CrcEight(0xFFFFFFFFu, static_cast<uint32_t>(value), static_cast<uint32_t>(value >> 32));
 }
 
 uint32_t CalcCRC_string(const char* text)

@@ -29,4 +29,8 @@ struct zubMatrix {
     static void PerspectiveLH(zubMatrix& out, float width, float height, float zNear, float zFar);
     static void PerspectiveFovLH(zubMatrix& out, float fovY, float aspect, float zNear, float zFar);
     static void OrthoLH(zubMatrix& out, float width, float height, float zNear, float zFar);
+
+    // Inverts in place through the adjugate; a determinant of exactly 0
+    // leaves the matrix as it is and answers false.
+    bool Invert();
 };

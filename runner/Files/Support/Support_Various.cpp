@@ -1,6 +1,7 @@
 #include "Files/Support/Support_Various.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -201,10 +202,44 @@ void DestroyDir(const char* path) { iDeleteDirectory(path); }
 
 bool FileExists(const char* name) { return LoadSave::SaveFileExists(name) || LoadSave::BundleFileExists(name); }
 
+namespace {
+
+// The project name as a file-name word: a name from the game file never
+// climbs out of the temporary directory.
+std::string TempFolderWord(const char* project) {
+    std::string word = project != nullptr && project[0] != '\0' ? project : "Molvane";
+    for (char& c : word)
+        if (!isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') c = '_';
+    return word.substr(0, 64);
+}
+
+std::string TempBaseFolder() {
+    const char* base = getenv("TMPDIR");
+    struct stat info{};
+    if (base == nullptr || base[0] != '/' || stat(base, &info) != 0 || !S_ISDIR(info.st_mode)) return "/tmp";
+    std::string folder = base;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+// The process id in "<word>.<pid>.XXXXXX", or 0 when the name is not one of
+// ours.
+pid_t TempFolderOwner(const std::string& name, const std::string& word) {
+    if (name.size() < word.size() + 9 || name.compare(0, word.size() + 1, word + ".") != 0) return 0;
+    const size_t dot = name.size() - 7;
+    if (name[dot] != '.') return 0;
+    const std::string digits = name.substr(word.size() + 1, dot - word.size() - 1);
+    if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), ::isdigit)) return 0;
+    return static_cast<pid_t>(std::stol(digits));
+}
+
+}  // namespace
+
 void MakeTempDir() {
-    const char* project = g_pGameProjectName != nullptr && g_pGameProjectName[0] != '\0' ? g_pGameProjectName
-                                                                                        : "Molvane";
-    snprintf(s_tempDir, kTempDirCapacity, "/tmp/%s.XXXXXX", project);
+    const std::string word = TempFolderWord(g_pGameProjectName);
+    const std::string base = TempBaseFolder();
+    RemoveStaleTempFolders(base.c_str(), word.c_str());
+    snprintf(s_tempDir, kTempDirCapacity, "%s/%s.%d.XXXXXX", base.c_str(), word.c_str(), static_cast<int>(getpid()));
     if (mkdtemp(s_tempDir) == nullptr) {
         dbg_csol.Output("Unable to create temporary directory - %s\n", strerror(errno));
         s_tempDir[0] = '\0';
@@ -214,6 +249,19 @@ void MakeTempDir() {
     s_tempDirMade = true;
     AddToWhiteList(&g_pLoadWhitelist, s_tempDir, true);
     AddToWhiteList(&g_pSaveWhitelist, s_tempDir, true);
+}
+
+void RemoveStaleTempFolders(const char* base, const char* word) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
+        const pid_t owner = TempFolderOwner(entry.path().filename().string(), word);
+        struct stat info{};
+        if (owner <= 0 || lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
+            continue;
+        // Still running (or not ours to ask about): keep it.
+        if (kill(owner, 0) == 0 || errno != ESRCH) continue;
+        std::filesystem::remove_all(entry.path(), error);
+    }
 }
 
 void DestroyTempDir() {

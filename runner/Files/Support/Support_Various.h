@@ -26,8 +26,13 @@ bool FileExists(const char* name);
 // loader; "Molvane" while null or empty).
 extern const char* g_pGameProjectName;
 
-// Engine folders. Both are put on the load and save whitelists.
+// Engine folders. Both are put on the load and save whitelists. The
+// temporary folder is "<project>.<pid>.XXXXXX" in $TMPDIR (else /tmp); making
+// it first removes the folders of that project whose process has ended.
 void MakeTempDir();
+// Removes <base>/<word>.<pid>.XXXXXX folders of this user whose process no
+// longer exists.
+void RemoveStaleTempFolders(const char* base, const char* word);
 void DestroyTempDir();
 const char* File_TempDir();
 const char* File_CacheDir();

@@ -218,10 +218,27 @@ bool HasExtension(const char* list, const char* name)
     return false;
 }
 
+namespace {
+
+// One extension name a line, so no console line grows to kilobytes.
+void PrintExtensions(const char* list)
+{
+    dbg_csol.Output("Extensions:\n");
+    for (const char* c = list; c && *c;) {
+        const size_t length = strcspn(c, " ");
+        if (length > 0) dbg_csol.Output("  %.*s\n", static_cast<int>(length), c);
+        c += length + (c[length] == ' ');
+    }
+}
+
+}  // namespace
+
 void GetOpenGLInfo()
 {
     const char* version = GLText(GL_VERSION);
     dbg_csol.Output("OpenGL: version string %s\n", version ? version : "(null)");
+    const char* renderer = GLText(GL_RENDERER);
+    rel_csol.Output("GL renderer: %s, OpenGL %s\n", renderer ? renderer : "(unknown)", version ? version : "(unknown)");
     const char* vendor = GLText(GL_VENDOR);
     dbg_csol.Output("OpenGL: vendor string %s\n", vendor ? vendor : "(null)");
     GLint maxSize = MAX_TEXTURE_SIZE;
@@ -231,7 +248,7 @@ void GetOpenGLInfo()
     DetectVersion(version);
     DetectBasics();
     const char* extensions = GLText(GL_EXTENSIONS);
-    dbg_csol.Output("Extensions: %s\n", extensions ? extensions : "(null)");
+    PrintExtensions(extensions);
     DetectFromExtensions(extensions);
 }
 

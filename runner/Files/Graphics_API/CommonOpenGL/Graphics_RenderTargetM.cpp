@@ -223,7 +223,7 @@ bool Graphics::RestoreRenderTarget()
     popRenderBufferStack();
     _UpdateActiveDrawBuffers();
     GLErrorCheck("RestoreRenderTarget #2");
-    if (s_count <= 1) g_RenderTargetActive = 1;
+    if (s_count == 0) g_RenderTargetActive = 1;
     return true;
 }
 

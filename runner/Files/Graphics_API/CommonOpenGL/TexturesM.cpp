@@ -306,7 +306,7 @@ bool ConvertTexFormat(eTextureFormat format, int* internalFormat, int* glFormat,
 
 int GetSize(int n) { return std::min(n, MAX_TEXTURE_SIZE); }
 int Graphics::GetMaxTextureSize() { return MAX_TEXTURE_SIZE; }
-bool _IsPowerOfTwo(int n) { return n != 0 && (n & (n - 1)) == 0; }
+bool _IsPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 
 void _SetTextureNPOTFlags(Texture* t)
 {

@@ -285,7 +285,7 @@ unsigned LoadTextureFromDDS(Texture* t)
     auto* payload = static_cast<uint8_t*>(
         ReadDDSFile(t->sourceData, int(t->sourceLength), &width, &height, Scaled(t), &length));
     if (!payload) {
-        dbg_csol.Output("LoadTextureFromDDS: error occurred reading from DDS data");
+        dbg_csol.Output("LoadTextureFromDDS: error occurred reading from DDS data\n");
         return GL_NAME_NONE;
     }
     _GenAndBindTexture(t);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <vector>
 
 #include "Files/Graphics/Graphics_VertexFormats.h"
 #include "Files/Graphics_API/CommonOpenGL/Graphics_FunctionsM.h"
@@ -159,6 +160,81 @@ void BuiltinAttribPointers(const GLSLShader* shader, int format, const uint8_t* 
     AttribPointer(shader->textureCoordAttrib, layout.textureCoord, stride, data);
 }
 
+// Quads of a triangle list, drawn indexed: four vertices each and a shared
+// index pattern, in draws of at most QUADS_PER_DRAW quads (llvmpipe is
+// fastest with batches of about this size).
+constexpr int QUADS_PER_DRAW = 2048;
+constexpr int MIN_INDEXED_QUADS = 2;
+
+const GLushort* QuadIndices()
+{
+    static const std::vector<GLushort> indices = [] {
+        std::vector<GLushort> pattern;
+        pattern.reserve(size_t(QUADS_PER_DRAW) * 6);
+        for (int q = 0; q < QUADS_PER_DRAW; ++q) {
+            const auto first = GLushort(q * 4);
+            for (int corner : {0, 1, 2, 2, 3, 0}) pattern.push_back(GLushort(first + corner));
+        }
+        return pattern;
+    }();
+    return indices.data();
+}
+
+// True when every six vertices are one quad as DrawQuad writes it: the third
+// repeated as the fourth and the first as the sixth.
+bool HoldsQuads(const uint8_t* data, int count, int stride)
+{
+    if (count % 6 != 0 || count / 6 < MIN_INDEXED_QUADS) return false;
+    const size_t s = size_t(stride);
+    for (const uint8_t* q = data; q < data + size_t(count) * s; q += 6 * s)
+        if (memcmp(q + 3 * s, q + 2 * s, s) != 0 || memcmp(q + 5 * s, q, s) != 0) return false;
+    return true;
+}
+
+// Keeps the four corners of each quad, in place.
+void CompactQuads(uint8_t* data, int quads, int stride)
+{
+    const size_t s = size_t(stride);
+    for (int q = 0; q < quads; ++q) {
+        uint8_t* to = data + size_t(q) * 4 * s;
+        const uint8_t* from = data + size_t(q) * 6 * s;
+        memmove(to, from, 3 * s);
+        memmove(to + 3 * s, from + 4 * s, s);
+    }
+}
+
+// The shader's attribute pointers at the data.
+void AttribPointers(const GLSLShader* shader, int format, const uint8_t* data)
+{
+    if (IsCustomVertexFormat(format))
+        VertexFormat_AttribPointers(shader, format, data);
+    else
+        BuiltinAttribPointers(shader, format, data);
+}
+
+// Draws the batch's quads indexed; false (nothing drawn) when it holds
+// anything else.
+bool DrawQuadBatch(int count, int format)
+{
+    if (!g_UsingGL2 || !HoldsQuads(SrcVerts, count, g_LastVertexSize)) return false;
+    g_TrianglesDrawn += count;
+    const int quads = count / 6;
+    CompactQuads(SrcVerts, quads, g_LastVertexSize);
+    const bool custom = IsCustomVertexFormat(format);
+    const GLSLShader* shader = StartShaderBlock(custom ? VertexFormat_BuiltinLayout(format) : format);
+    if (!shader) return true;
+    RebindDirtyTextures(static_cast<int>(shader->samplers.size()));
+    for (int first = 0; first < quads; first += QUADS_PER_DRAW) {
+        const int n = std::min(QUADS_PER_DRAW, quads - first);
+        AttribPointers(shader, format, SrcVerts + size_t(first) * 4 * size_t(g_LastVertexSize));
+        glDrawRangeElements(GL_TRIANGLES, 0, GLuint(n * 4 - 1), n * 6, GL_UNSIGNED_SHORT, QuadIndices());
+    }
+    ++g_DrawArraysCalls;
+    g_LastDrawArraysCount = count;
+    EndShaderBlock();
+    return true;
+}
+
 void CloseBatch()
 {
     g_LastPrimType = -1;
@@ -212,7 +288,9 @@ void Graphics::Flush()
         ReportFlushError(1);
         Graphics::SetTexture(g_DefaultTextureStage, static_cast<Texture*>(g_pLastTexture));
         ReportFlushError(2);
-        if (g_CurrentVertexCount != 0) _DrawArray(g_LastPrimType, g_CurrentVertexCount, 0, SrcVerts, g_LastVertexFormat);
+        const bool quads = g_LastPrimType == PT_TRIANGLELIST && DrawQuadBatch(g_CurrentVertexCount, g_LastVertexFormat);
+        if (!quads && g_CurrentVertexCount != 0)
+            _DrawArray(g_LastPrimType, g_CurrentVertexCount, 0, SrcVerts, g_LastVertexFormat);
         ReportFlushError(3);
         CloseBatch();
     }
@@ -255,10 +333,7 @@ void _DrawArray(int prim, int count, int first, void* data, int format)
     const bool custom = IsCustomVertexFormat(format);
     const GLSLShader* shader = StartShaderBlock(custom ? VertexFormat_BuiltinLayout(format) : format);
     if (!shader) return;
-    if (custom)
-        VertexFormat_AttribPointers(shader, format, static_cast<const uint8_t*>(data));
-    else
-        BuiltinAttribPointers(shader, format, static_cast<const uint8_t*>(data));
+    AttribPointers(shader, format, static_cast<const uint8_t*>(data));
     RebindDirtyTextures(static_cast<int>(shader->samplers.size()));
     glDrawArrays(PrimMode(prim), first, count);
     ++g_DrawArraysCalls;
