@@ -89,6 +89,7 @@ const BuiltinRow kGameRows[] = {
     {"game_save", F_GameSave, 1, false},
     {"game_save_buffer", F_GameSaveBuffer, 1, false},
     {"game_load_buffer", F_GameLoadBuffer, 1, false},
+    {"game_change", F_GameChange, 2, false},
     {"sleep", F_Sleep, 1, false},
     {"scheduler_resolution_set", F_SchedulerResolutionSet, 1, false},
     {"scheduler_resolution_get", F_SchedulerResolutionGet, 0, false},

@@ -8,6 +8,7 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Command.h"
 #include "Files/Run/Run_SaveGame.h"
+#include "Files/Support/Support_Various.h"
 #include "Platform/Console.h"
 #include "Platform/Timing.h"
 
@@ -60,6 +61,11 @@ void F_GameSaveBuffer(RValue&, CInstance*, CInstance*, int, Args args) {
 void F_GameLoadBuffer(RValue&, CInstance*, CInstance*, int, Args args) {
     const int index = ZubGetInt32(args, 0);
     Command_LoadGame(GetIBuffer(index), index);
+}
+// The folder and the launch parameters are checked by File_Execute: one
+// bundle folder name holding a game, and only -key=value parameters.
+void F_GameChange(RValue&, CInstance*, CInstance*, int, Args args) {
+    File_Execute(nullptr, ZubGetString(args, 1), ZubGetString(args, 0));
 }
 
 void F_Sleep(RValue&, CInstance*, CInstance*, int, Args args) {

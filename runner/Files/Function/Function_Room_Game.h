@@ -28,6 +28,7 @@ ROOM_BUILTIN(F_GameLoad);
 ROOM_BUILTIN(F_GameSave);
 ROOM_BUILTIN(F_GameSaveBuffer);
 ROOM_BUILTIN(F_GameLoadBuffer);
+ROOM_BUILTIN(F_GameChange);
 ROOM_BUILTIN(F_Sleep);
 ROOM_BUILTIN(F_SchedulerResolutionSet);
 ROOM_BUILTIN(F_SchedulerResolutionGet);
