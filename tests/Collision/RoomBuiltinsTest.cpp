@@ -56,7 +56,8 @@ TEST_F(RoomBuiltins, GameChangeRefusesAFolderOutsideTheBundle) {
         RValue result{};
         testing::internal::CaptureStdout();
         F_GameChange(result, nullptr, nullptr, 2, args);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("game_change: no game in folder ") + folder + "\n");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  std::string("game_change: no game in folder ") + folder + "\n");
     }
 }
 

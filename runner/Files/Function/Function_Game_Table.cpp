@@ -8,6 +8,7 @@
 #include "Files/Function/Function_Instance.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Motion.h"
+#include "Files/Function/Function_Motion_Planning.h"
 #include "Files/Function/Function_Room_Game.h"
 #include "Files/Runner/Runner_Register.h"
 
@@ -93,6 +94,18 @@ const BuiltinRow kGameRows[] = {
     {"sleep", F_Sleep, 1, false},
     {"scheduler_resolution_set", F_SchedulerResolutionSet, 1, false},
     {"scheduler_resolution_get", F_SchedulerResolutionGet, 0, false},
+    {"mp_grid_create", F_MpGridCreate, 6, true},
+    {"mp_grid_destroy", F_MpGridDestroy, 1, true},
+    {"mp_grid_clear_all", F_MpGridClearAll, 1, true},
+    {"mp_grid_clear_cell", F_MpGridClearCell, 3, true},
+    {"mp_grid_clear_rectangle", F_MpGridClearRectangle, 5, true},
+    {"mp_grid_add_cell", F_MpGridAddCell, 3, true},
+    {"mp_grid_get_cell", F_MpGridGetCell, 3, true},
+    {"mp_grid_add_rectangle", F_MpGridAddRectangle, 5, true},
+    {"mp_grid_add_instances", F_MpGridAddInstances, 3, true},
+    {"mp_grid_path", F_MpGridPath, 7, true},
+    {"mp_grid_draw", F_MpGridDraw, 1, true},
+    {"mp_grid_to_ds_grid", F_MpGrid_to_DSGrid, 2, true},
 };
 
 }  // namespace
