@@ -4,6 +4,7 @@
 #include "CollisionStageFixture.h"
 #include "Files/Function/Function_Motion_Planning.h"
 #include "Files/Path/Motion_Grid.h"
+#include "Files/Path/Motion_Planner.h"
 #include "Files/Path/Path_Class.h"
 
 namespace collision {
@@ -84,6 +85,35 @@ TEST_F(MotionGrid, InstancesBlockTheirCellsAndMissingPathsAreErrors) {
     EXPECT_EQ(ErrorOf([&] { F_MpGridPath(result, nullptr, nullptr, 7, args.data()); }),
               "Trying to assign to a non-existing path.");
     EXPECT_EQ(result.kind, VALUE_UNDEFINED);
+}
+
+TEST_F(MotionGrid, LinearStepsStopShortOfObstaclesAndPlanAPath) {
+    const int wall = BoxType({});
+    const int mover = BoxType({});
+    BuildEventLists();
+    CInstance* m = Place(mover, 0, 0);
+    EXPECT_FALSE(Motion_Linear_Step(m, 100, 0, 10, wall, true));
+    EXPECT_EQ(m->i_x, 10.0f);
+    EXPECT_TRUE(Motion_Linear_Step(m, 15, 0, 10, wall, true));
+    EXPECT_EQ(m->i_x, 15.0f);
+    Place(wall, 60, 0);
+    EXPECT_TRUE(Motion_Linear_Step(m, 20, 0, 10, wall, true)) << "free goal within the step";
+    EXPECT_FALSE(Motion_Linear_Step(m, 100, 0, 10, -3, false)) << "the wall is not solid";
+    EXPECT_EQ(m->i_x, 30.0f);
+    EXPECT_FALSE(Motion_Linear_Step(m, 100, 0, 10, wall, true)) << "blocked by the object";
+    EXPECT_EQ(m->i_x, 30.0f);
+
+    const int path = Path_Add();
+    EXPECT_TRUE(Motion_Linear_Path(m, Path_Data(path), 0, 0, 12, wall, true));
+    EXPECT_EQ(Path_Data(path)->GetCount(), 4) << "30, 18, 6 and the goal";
+    EXPECT_EQ(m->i_x, 30.0f) << "put back after planning";
+    EXPECT_FALSE(Motion_Linear_Path(m, Path_Data(path), 100, 0, 12, wall, true));
+
+    Motion_Potential_Settings(0, 0, 0, false);
+    EXPECT_EQ(Motion_Potential::Pot_Maxrot, 1.0f);
+    EXPECT_EQ(Motion_Potential::Pot_Step, 1.0f);
+    EXPECT_EQ(Motion_Potential::Pot_Ahead, 1.0f);
+    Motion_Potential_Settings(30, 10, 3, true);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Motion-planning grid built-ins.
+// Motion-planning built-ins: steps, planned paths and grids.
 #pragma once
 
 #include "Files/Code/RValue.h"
@@ -6,6 +6,15 @@
 struct CInstance;
 
 #define MP_BUILTIN(name) void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+MP_BUILTIN(F_MpLinearStep);
+MP_BUILTIN(F_MpLinearStepObject);
+MP_BUILTIN(F_MpPotentialStep);
+MP_BUILTIN(F_MpPotentialStepObject);
+MP_BUILTIN(F_MpPotentialSettings);
+MP_BUILTIN(F_MpLinearPath);
+MP_BUILTIN(F_MpLinearPathObject);
+MP_BUILTIN(F_MpPotentialPath);
+MP_BUILTIN(F_MpPotentialPathObject);
 MP_BUILTIN(F_MpGridCreate);
 MP_BUILTIN(F_MpGridDestroy);
 MP_BUILTIN(F_MpGridClearAll);
