@@ -3,6 +3,7 @@
 #include "Files/Function/Function_Instance.h"
 #include "Files/Function/Function_Motion.h"
 #include "Files/Graphics/Graphics_Device.h"
+#include "Files/Path/Path_Class.h"
 
 namespace collision {
 namespace {
@@ -91,6 +92,38 @@ TEST_F(MotionBuiltins, MoveAndCollideStepsSlidesAndListsTargets) {
     FREE_RValue(&result);
     EXPECT_EQ(ErrorOf([&] { F_MoveAndCollide(result, nullptr, nullptr, 3, args.data()); }),
               "Error:: move_and_collide::current self is not an instance");
+}
+
+TEST_F(MotionBuiltins, PathStartPlacesOnTheAbsolutePathAndPathEndStops) {
+    const int type = BoxType({});
+    BuildEventLists();
+    Path_Init();
+    const int path = Path_Add();
+    CPath* data = Path_Data(path);
+    data->SetClosed(false);
+    data->AddPoint(100, 50, 100);
+    data->AddPoint(200, 50, 100);
+    CInstance* a = Place(type, 5, 6);
+
+    Call(F_PathStart, {double(path), 4, 0, 1}, a);
+    EXPECT_EQ(a->i_pathdata->pathIndex, path);
+    EXPECT_EQ(a->i_x, 100.0f) << "absolute: moved to the path's start";
+    EXPECT_EQ(a->i_y, 50.0f);
+
+    Call(F_PathStart, {double(path), -4, 0, 0}, a);
+    EXPECT_EQ(a->i_pathdata->pathPosition, 1.0f) << "negative speed starts at the end";
+    EXPECT_EQ(a->i_pathdata->pathXStart, 100.0f) << "relative: starts where it stands";
+
+    Call(F_PathEnd, {}, a);
+    EXPECT_EQ(a->i_pathdata->pathIndex, -1);
+    EXPECT_NE(ErrorOf([&] { Call(F_PathStart, {double(path + 1), 4, 0, 0}, a); })
+                  .find("argument 1 invalid reference to (path) - requested 1 max is 1"),
+              std::string::npos);
+    EXPECT_EQ(ErrorOf([] { Call(F_PathEnd, {}); }),
+              "path_end :: function cannot be called from outside the scope of an instance");
+    EXPECT_EQ(ErrorOf([&] { Call(F_PathStart, {double(path), 4, 0, 0}); }),
+              "path_start :: function cannot be called from outside the scope of an instance");
+    Path_Init();
 }
 
 TEST(GeometryBuiltins, PointAndRectangleTests) {

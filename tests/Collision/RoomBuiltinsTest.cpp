@@ -1,4 +1,6 @@
 #include "CollisionStageFixture.h"
+#include "Files/Code/Code_String.h"
+#include "Files/Code/ZubRValue.h"
 #include "Files/Function/Function_Room_Game.h"
 #include "Files/Run/Run_Command.h"
 
@@ -44,6 +46,19 @@ TEST_F(RoomBuiltins, RoomOrderNeighboursAndTheSchedulerStub) {
     EXPECT_EQ(RefId(result), -1) << "no such room";
     F_SchedulerResolutionGet(result, nullptr, nullptr, 0, nullptr);
     EXPECT_EQ(result.val, -1.0);
+}
+
+TEST_F(RoomBuiltins, GameChangeRefusesAFolderOutsideTheBundle) {
+    for (const char* folder : {"../elsewhere", "/tmp", "a/b", ""}) {
+        ZubRValue args[2];
+        ZubCreateString(&args[0], folder);
+        ZubCreateString(&args[1], "-level=2 -game /tmp/evil.ios");
+        RValue result{};
+        testing::internal::CaptureStdout();
+        F_GameChange(result, nullptr, nullptr, 2, args);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  std::string("game_change: no game in folder ") + folder + "\n");
+    }
 }
 
 }  // namespace

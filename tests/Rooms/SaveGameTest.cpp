@@ -6,9 +6,11 @@
 #include <string>
 
 #include "../Code/VariableFixture.h"
+#include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/Code_Global.h"
 #include "Files/Code/ZubRValue.h"
+#include "Files/Function/Function_Room_Game.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Global.h"
 #include "Files/Run/Run_Main.h"
@@ -165,6 +167,30 @@ TEST_F(SaveGame, RoomCodesAndSlotCountsFromTheFileAreBounded) {
         EXPECT_EQ(Score, 5) << c.what;
         EXPECT_EQ(New_Room, -1) << c.what;
     }
+}
+
+TEST_F(SaveGame, BufferBuiltinsLoadWhatWasQueuedEvenWhenTheBufferIsGone) {
+    const int slot = CreateBuffer(64, buffer_grow, 1);
+    RValue result{}, arg{};
+    arg.kind = VALUE_REAL;
+    arg.val = slot;
+    Score = 42;
+    SetHp(12.5);
+    F_GameSaveBuffer(result, nullptr, nullptr, 1, &arg);
+    Score = 5;
+    SetHp(0.0);
+    F_GameLoadBuffer(result, nullptr, nullptr, 1, &arg);
+    FreeIBuffer(slot);
+
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(Check_LoadGameState());
+    F_GameLoadBuffer(result, nullptr, nullptr, 1, &arg);
+    F_GameSaveBuffer(result, nullptr, nullptr, 1, &arg);
+    m_output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Score, 42);
+    EXPECT_EQ(Hp(), 12.5);
+    EXPECT_EQ(m_output, "WARNING: No buffer available for " + std::to_string(slot) + "\n");
+    EXPECT_FALSE(Check_LoadGameState());
 }
 
 class SaveGameFiles : public SaveGame {

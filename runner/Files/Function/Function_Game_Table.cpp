@@ -8,6 +8,7 @@
 #include "Files/Function/Function_Instance.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Motion.h"
+#include "Files/Function/Function_Motion_Planning.h"
 #include "Files/Function/Function_Room_Game.h"
 #include "Files/Runner/Runner_Register.h"
 
@@ -62,6 +63,8 @@ const BuiltinRow kGameRows[] = {
     {"motion_add", F_MotionAdd, 2, false},
     {"distance_to_point", F_DistanceToPoint, 2, false},
     {"distance_to_object", F_DistanceToObject, 1, false},
+    {"path_start", F_PathStart, 4, false},
+    {"path_end", F_PathEnd, 0, false},
     {"point_in_rectangle", F_Point_In_Rectangle, 6, true},
     {"point_in_triangle", F_Point_In_Triangle, 8, true},
     {"point_in_circle", F_Point_In_Circle, 5, true},
@@ -85,9 +88,33 @@ const BuiltinRow kGameRows[] = {
     {"game_restart", F_GameRestart, 0, false},
     {"game_load", F_GameLoad, 1, false},
     {"game_save", F_GameSave, 1, false},
+    {"game_save_buffer", F_GameSaveBuffer, 1, false},
+    {"game_load_buffer", F_GameLoadBuffer, 1, false},
+    {"game_change", F_GameChange, 2, false},
     {"sleep", F_Sleep, 1, false},
     {"scheduler_resolution_set", F_SchedulerResolutionSet, 1, false},
     {"scheduler_resolution_get", F_SchedulerResolutionGet, 0, false},
+    {"mp_linear_step", F_MpLinearStep, 4, false},
+    {"mp_linear_step_object", F_MpLinearStepObject, 4, false},
+    {"mp_potential_step", F_MpPotentialStep, 4, false},
+    {"mp_potential_step_object", F_MpPotentialStepObject, 4, false},
+    {"mp_potential_settings", F_MpPotentialSettings, 4, false},
+    {"mp_linear_path", F_MpLinearPath, 5, true},
+    {"mp_linear_path_object", F_MpLinearPathObject, 5, true},
+    {"mp_potential_path", F_MpPotentialPath, 6, true},
+    {"mp_potential_path_object", F_MpPotentialPathObject, 6, true},
+    {"mp_grid_create", F_MpGridCreate, 6, true},
+    {"mp_grid_destroy", F_MpGridDestroy, 1, true},
+    {"mp_grid_clear_all", F_MpGridClearAll, 1, true},
+    {"mp_grid_clear_cell", F_MpGridClearCell, 3, true},
+    {"mp_grid_clear_rectangle", F_MpGridClearRectangle, 5, true},
+    {"mp_grid_add_cell", F_MpGridAddCell, 3, true},
+    {"mp_grid_get_cell", F_MpGridGetCell, 3, true},
+    {"mp_grid_add_rectangle", F_MpGridAddRectangle, 5, true},
+    {"mp_grid_add_instances", F_MpGridAddInstances, 3, true},
+    {"mp_grid_path", F_MpGridPath, 7, true},
+    {"mp_grid_draw", F_MpGridDraw, 1, true},
+    {"mp_grid_to_ds_grid", F_MpGrid_to_DSGrid, 2, true},
 };
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Sprite.h"
 #include "Files/Function/Function_Sprite_Info.h"
-#include "Files/Function/Function_Surface.h"
 #include "Files/Function/Function_Sprite_Mask.h"
+#include "Files/Function/Function_Surface.h"
 #include "Files/Function/Function_Text.h"
 #include "Files/Runner/Runner_Register.h"
 

@@ -9,6 +9,7 @@
 #include "Files/Code/VM_With.h"
 #include "Files/Function/Function_Random.h"
 #include "Files/Instance/Instance_Class.h"
+#include "Files/Path/Path_Class.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Collision_Query.h"
 #include "Files/Run/Run_Command.h"
@@ -19,6 +20,7 @@ namespace {
 using Args = RValue*;
 
 constexpr double FAR_AWAY = 1000000.0;
+constexpr uint32_t REF_PATH = 0x1000004;
 
 // Self when it is an instance; else the message and null.
 CInstance* Caller(CInstance* self, const char* message) {
@@ -176,4 +178,16 @@ void F_DistanceToObject(RValue& result, CInstance* self, CInstance* other, int, 
         if (distance < best) best = distance;
     }
     SetReal(result, best);
+}
+
+void F_PathStart(RValue&, CInstance* self, CInstance*, int, Args args) {
+    CInstance* instance = Caller(self, "path_start :: function cannot be called from outside the scope of an instance");
+    if (instance == nullptr) return;
+    const int path = ZubGetRef(args, 0, REF_PATH, Path_Number(), nullptr);
+    instance->Assign_Path(path, ZubGetFloat(args, 1), 1.0f, 0.0f, !ZubGetBool(args, 3), ZubGetInt32(args, 2));
+}
+
+void F_PathEnd(RValue&, CInstance* self, CInstance*, int, Args) {
+    CInstance* instance = Caller(self, "path_end :: function cannot be called from outside the scope of an instance");
+    if (instance != nullptr) instance->Assign_Path(-1, 0.0f, 1.0f, 0.0f, false, 0);
 }

@@ -36,6 +36,8 @@ MOTION_BUILTIN(F_MotionSet);
 MOTION_BUILTIN(F_MotionAdd);
 MOTION_BUILTIN(F_DistanceToPoint);
 MOTION_BUILTIN(F_DistanceToObject);
+MOTION_BUILTIN(F_PathStart);
+MOTION_BUILTIN(F_PathEnd);
 MOTION_BUILTIN(F_Point_In_Rectangle);
 MOTION_BUILTIN(F_Point_In_Triangle);
 MOTION_BUILTIN(F_Point_In_Circle);

@@ -2,11 +2,13 @@
 // saving and loading the game, sleeping.
 #include "Files/Function/Function_Room_Game.h"
 
+#include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RValue_Set.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Command.h"
 #include "Files/Run/Run_SaveGame.h"
+#include "Files/Support/Support_Various.h"
 #include "Platform/Console.h"
 #include "Platform/Timing.h"
 
@@ -53,6 +55,18 @@ void F_GameEnd(RValue&, CInstance*, CInstance*, int argc, Args args) { ZubKez_ga
 void F_GameRestart(RValue&, CInstance*, CInstance*, int, Args) { ZubKez_game_restart(); }
 void F_GameSave(RValue&, CInstance*, CInstance*, int, Args args) { Command_SaveGame(ZubGetString(args, 0)); }
 void F_GameLoad(RValue&, CInstance*, CInstance*, int, Args args) { Command_LoadGame(ZubGetString(args, 0)); }
+void F_GameSaveBuffer(RValue&, CInstance*, CInstance*, int, Args args) {
+    Command_SaveGame(GetIBuffer(ZubGetInt32(args, 0)));
+}
+void F_GameLoadBuffer(RValue&, CInstance*, CInstance*, int, Args args) {
+    const int index = ZubGetInt32(args, 0);
+    Command_LoadGame(GetIBuffer(index), index);
+}
+// The folder and the launch parameters are checked by File_Execute: one
+// bundle folder name holding a game, and only -key=value parameters.
+void F_GameChange(RValue&, CInstance*, CInstance*, int, Args args) {
+    File_Execute(nullptr, ZubGetString(args, 1), ZubGetString(args, 0));
+}
 
 void F_Sleep(RValue&, CInstance*, CInstance*, int, Args args) {
     Timing_Sleep(static_cast<int64_t>(ZubGetInt32(args, 0)) * 1000, false);

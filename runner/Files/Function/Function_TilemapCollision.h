@@ -13,3 +13,6 @@ bool Tilemap_PointPlace(float x, float y, int32_t tilemap, CDS_List* list);
 bool Tilemap_CollisionRect(float x1, float y1, float x2, float y2, int32_t tilemap, bool precise, CDS_List* list);
 bool Tilemap_CollisionEllipse(float x1, float y1, float x2, float y2, int32_t tilemap, bool precise, CDS_List* list);
 bool Tilemap_CollisionLine(float x1, float y1, float x2, float y2, int32_t tilemap, bool precise, CDS_List* list);
+// Boxes overlap by at least half a pixel on both axes (rounded edges).
+bool ValidBBoxOverlap(float left1, float right1, float top1, float bottom1, float left2, float right2, float top2,
+                      float bottom2);

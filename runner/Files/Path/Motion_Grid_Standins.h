@@ -1,5 +1,5 @@
-// Stand-in for the motion-planning grids until they are built: no motion
-// grid exists yet.
+// Stand-in for filling a motion grid from a ds_grid until it is built: it
+// reports the grids as missing.
 #pragma once
 
 #include "Files/Code/RValue.h"

@@ -32,9 +32,11 @@ constexpr int kSaveBufferSize = 131072;
 constexpr const char* kLoadQueued = "WARNING: Load game being ignored due to load game already queued\n";
 
 // The buffer to load at the next step; the file buffer owns it when the
-// load came from a file.
+// load came from a file, the script copy when it came from a script's buffer
+// (which the script may delete before the load runs).
 IBuffer* s_PendingLoadBuffer = nullptr;
 std::unique_ptr<IBuffer> s_PendingFileBuffer;
+std::unique_ptr<IBuffer> s_PendingScriptCopy;
 int s_SaveGameVersion = 0;
 
 // Thrown by a load view read that runs past the saved bytes.
@@ -355,7 +357,11 @@ bool Command_LoadGame(IBuffer* buffer, int index) {
         dbg_csol.Output("WARNING: No buffer available for %d\n", index);
         return false;
     }
-    QueueLoad(buffer);
+    auto copy = std::make_unique<Buffer_Standard>(buffer->m_Size, buffer_fixed, buffer->m_Alignment);
+    if (buffer->m_Size > 0 && copy->m_pData != nullptr)
+        std::memcpy(copy->m_pData, buffer->m_pData, static_cast<size_t>(buffer->m_Size));
+    s_PendingScriptCopy = std::move(copy);
+    QueueLoad(s_PendingScriptCopy.get());
     return true;
 }
 
@@ -392,6 +398,7 @@ bool Check_LoadGameState() {
     if (s_PendingLoadBuffer == nullptr) return false;
     IBuffer* source = std::exchange(s_PendingLoadBuffer, nullptr);
     const std::unique_ptr<IBuffer> fileBuffer = std::move(s_PendingFileBuffer);
+    const std::unique_ptr<IBuffer> scriptCopy = std::move(s_PendingScriptCopy);
     if (source->m_Tell != 0) source->Seek(buffer_seek_start, 0);
     LoadView view(*source);
     const bool loaded = LoadSavedGame(&view, fileBuffer == nullptr);
@@ -404,4 +411,5 @@ int Get_SaveGameVersion() { return s_SaveGameVersion; }
 void SaveGame_ClearPending() {
     s_PendingLoadBuffer = nullptr;
     s_PendingFileBuffer.reset();
+    s_PendingScriptCopy.reset();
 }

@@ -34,6 +34,7 @@
 #include "Files/Object/Object_Lists.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Option/Option_Main.h"
+#include "Files/Path/Motion_Grid.h"
 #include "Files/Path/Path_Class.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Global.h"
@@ -402,6 +403,7 @@ void FinaliseModules() {
     FINALIZE_Code_Variable();
     FINALIZE_Room_Main();
     Path_Quit();
+    FINALIZE_Motion_Grid();
     TimeLine_Quit();
     FINALIZE_Instance_Class();
     FINALIZE_Object_Lists();

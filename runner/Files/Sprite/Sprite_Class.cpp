@@ -401,6 +401,165 @@ bool CSprite::OrigPreciseCollisionLine(int frame, const tagZubRECT& box, int x, 
     return false;
 }
 
+namespace {
+
+// Room point to tile image point within one cell, with the image bounds.
+struct TileMapping {
+    float x0, y0, cw, ch, right, bottom;
+    ColVert t0, t1, t3;
+    float minU, minV, maxU, maxV;
+
+    TileMapping(const ColVertPos& pos, const ColVertTex& tex)
+        : x0(pos.c[0].x),
+          y0(pos.c[0].y),
+          cw(pos.c[1].x - pos.c[0].x),
+          ch(pos.c[3].y - pos.c[0].y),
+          right(pos.c[2].x),
+          bottom(pos.c[2].y),
+          t0(tex.c[0]),
+          t1(tex.c[1]),
+          t3(tex.c[3]),
+          minU(std::min({tex.c[0].x, tex.c[1].x, tex.c[2].x})),
+          minV(std::min({tex.c[0].y, tex.c[1].y, tex.c[2].y})),
+          maxU(std::max({tex.c[0].x, tex.c[1].x, tex.c[2].x})),
+          maxV(std::max({tex.c[0].y, tex.c[1].y, tex.c[2].y})) {}
+
+    void Map(float X, float Y, float& u, float& v) const {
+        const float fx = (X - x0) / cw, fy = (Y - y0) / ch;
+        u = t0.x + fx * (t1.x - t0.x) + fy * (t3.x - t0.x);
+        v = t0.y + fx * (t1.y - t0.y) + fy * (t3.y - t0.y);
+    }
+    bool InHalfOpen(float u, float v) const { return u >= minU && u < maxU && v >= minV && v < maxV; }
+    bool InClosed(float u, float v) const { return u >= minU && u <= maxU && v >= minV && v <= maxV; }
+};
+
+bool InsideEllipse(float X, float Y, float cx, float cy, float rx, float ry) {
+    const float dx = (X - cx) / rx, dy = (Y - cy) / ry;
+    return dx * dx + dy * dy <= 1.0f;
+}
+
+// Walks integer steps of the coordinate a from a0 to a1 (inclusive) along a
+// segment, b following with the slope; true when a step's b lies in [low, high].
+bool StepsMeetBand(float a0, float a1, float aStart, float bStart, float slope, float low, float high) {
+    const int first = static_cast<int>(a0), last = static_cast<int>(a1);
+    float b = (static_cast<float>(first) - aStart) * slope + bStart;
+    for (int a = first; a <= last; ++a, b += slope)
+        if (b >= low && b <= high) return true;
+    return false;
+}
+
+}  // namespace
+
+bool CSprite::PreciseCollisionTilemap(int frame, const tagZubRECT& box, float x, float y, float xs, float ys,
+                                      float angle, const ColVertPos& pos, const ColVertTex& tex,
+                                      const uint8_t* tileMask, const CSprite* tileSprite) const {
+    if (xs == 0.0f || ys == 0.0f || tileSprite == nullptr) return false;
+    const TileMapping tile(pos, tex);
+    const SampleRange cols = CentreRange(std::max(box.left, tile.x0), std::min(box.right, tile.right));
+    const SampleRange rows = CentreRange(std::max(box.top, tile.y0), std::min(box.bottom, tile.bottom));
+    const FrameTransform self(*this, x, y, xs, ys, angle, RotatedByEpsilon(angle));
+    const bool precise = collisionKind == COLLISION_KIND_PRECISE;
+    const uint8_t* mask = GetMaskData(frame);
+    for (float X = cols.start; X < cols.end; X += 1.0f) {
+        for (float Y = rows.start; Y < rows.end; Y += 1.0f) {
+            float u, v;
+            self.Map(X, Y, u, v);
+            if (!InMaskBounds(*this, u, v)) continue;
+            if (precise && (u < 0.0f || v < 0.0f || u >= float(width) || v >= float(height))) continue;
+            if (!ColMaskSet(u, v, mask, false)) continue;
+            tile.Map(X, Y, u, v);
+            if (tile.InHalfOpen(u, v) && tileSprite->ColMaskSet(u, v, tileMask, false)) return true;
+        }
+    }
+    return false;
+}
+
+bool CSprite::PreciseCollisionTilemapRect(const uint8_t* tileMask, const ColVertPos& pos, const ColVertTex& tex,
+                                          float left, float top, float right, float bottom) const {
+    const TileMapping tile(pos, tex);
+    const SampleRange cols = CentreRange(std::max(left, tile.x0), std::min(right, tile.right));
+    const SampleRange rows = CentreRange(std::max(top, tile.y0), std::min(bottom, tile.bottom));
+    for (float X = cols.start; X < cols.end; X += 1.0f) {
+        for (float Y = rows.start; Y < rows.end; Y += 1.0f) {
+            float u, v;
+            tile.Map(X, Y, u, v);
+            if (tile.InHalfOpen(u, v) && ColMaskSet(u, v, tileMask, false)) return true;
+        }
+    }
+    return false;
+}
+
+bool CSprite::CollisionTilemapEllipse(const ColVertPos& pos, float left, float top, float right, float bottom) {
+    const float cx = (left + right) / 2.0f, cy = (top + bottom) / 2.0f;
+    const float rx = (right - left) / 2.0f, ry = (bottom - top) / 2.0f;
+    const int x0 = static_cast<int>(std::floor(std::max(left, pos.c[0].x)) + 0.5f);
+    const int x1 = static_cast<int>(std::ceil(std::min(right, pos.c[2].x)));
+    const int y0 = static_cast<int>(std::floor(std::max(top, pos.c[0].y)) + 0.5f);
+    const int y1 = static_cast<int>(std::ceil(std::min(bottom, pos.c[2].y)));
+    for (int X = x0; X <= x1; ++X)
+        for (int Y = y0; Y <= y1; ++Y)
+            if (InsideEllipse(float(X), float(Y), cx, cy, rx, ry)) return true;
+    return false;
+}
+
+bool CSprite::PreciseCollisionTilemapEllipse(const uint8_t* tileMask, const ColVertPos& pos, const ColVertTex& tex,
+                                             float left, float top, float right, float bottom) const {
+    const TileMapping tile(pos, tex);
+    const float cx = (left + right) / 2.0f, cy = (top + bottom) / 2.0f;
+    const float rx = (right - left) / 2.0f, ry = (bottom - top) / 2.0f;
+    const SampleRange cols = CentreRange(std::max(left, tile.x0), std::min(right, tile.right));
+    const SampleRange rows = CentreRange(std::max(top, tile.y0), std::min(bottom, tile.bottom));
+    for (float X = cols.start; X <= cols.end; X += 1.0f) {
+        for (float Y = rows.start; Y <= rows.end; Y += 1.0f) {
+            if (!InsideEllipse(X, Y, cx, cy, rx, ry)) continue;
+            float u, v;
+            tile.Map(X, Y, u, v);
+            if (tile.InHalfOpen(u, v) && ColMaskSet(u, v, tileMask, false)) return true;
+        }
+    }
+    return false;
+}
+
+bool CSprite::CollisionTilemapLine(const ColVertPos& pos, float x1, float y1, float x2, float y2) {
+    const float left = pos.c[0].x, top = pos.c[0].y, right = pos.c[2].x, bottom = pos.c[2].y;
+    if (x1 == x2 && y1 == y2) return x1 >= left && x1 < right && y1 >= top && y1 < bottom;
+    if (std::fabs(y2 - y1) <= std::fabs(x2 - x1)) {
+        const float s = std::trunc(std::max(left, x1)), e = std::trunc(std::min(right, x2));
+        if (s > e || s < left || s > right) return false;
+        return StepsMeetBand(s, e, x1, y1, (y2 - y1) / (x2 - x1), top, bottom);
+    }
+    if (y1 > y2) std::swap(x1, x2), std::swap(y1, y2);
+    const float s = std::trunc(std::max(top, y1)), e = std::trunc(std::min(bottom, y2));
+    if (s > e || s < top || s > bottom) return false;
+    return StepsMeetBand(s, e, y1, x1, (x2 - x1) / (y2 - y1), left, right);
+}
+
+bool CSprite::PreciseCollisionTilemapLine(const uint8_t* tileMask, const ColVertPos& pos, const ColVertTex& tex,
+                                          float x1, float y1, float x2, float y2) const {
+    const TileMapping tile(pos, tex);
+    const auto hit = [&](float X, float Y) {
+        float u, v;
+        tile.Map(X, Y, u, v);
+        if (!tile.InClosed(u, v)) return false;
+        int iu = static_cast<int>(u), iv = static_cast<int>(v);
+        if (iu == static_cast<int>(tile.maxU)) iu = static_cast<int>(tile.maxU - 1.0f);
+        if (iv == static_cast<int>(tile.maxV)) iv = static_cast<int>(tile.maxV - 1.0f);
+        return ColMaskSet(float(iu), float(iv), tileMask, false);
+    };
+    if (x1 == x2 && y1 == y2) return hit(x1, y1);
+    if (std::fabs(x2 - x1) >= std::fabs(y2 - y1)) {
+        const int last = static_cast<int>(std::min(pos.c[1].x, x2));
+        for (int X = static_cast<int>(std::max(tile.x0, x1)); X <= last; ++X)
+            if (hit(float(X), y1 + (float(X) - x1) * (y2 - y1) / (x2 - x1))) return true;
+        return false;
+    }
+    if (y1 > y2) std::swap(x1, x2), std::swap(y1, y2);
+    const float last = std::min(tile.bottom, y2);
+    for (float Y = std::max(tile.y0, y1); Y <= last; Y += 1.0f)
+        if (hit(x1 + (Y - y1) * (x2 - x1) / (y2 - y1), Y)) return true;
+    return false;
+}
+
 std::vector<CSprite*>& Sprite_Slots() { return SpriteItems(); }
 
 int Sprite_AddEmpty() {

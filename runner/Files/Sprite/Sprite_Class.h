@@ -17,6 +17,20 @@ struct ZubTPageEntry;
 struct WadView;
 
 // Nine-slice settings: border widths and whether they apply.
+// Four corners of a tile cell in the order top-left, top-right,
+// bottom-right, bottom-left: in the room (ColVertPos) and the matching
+// points of the tile image in the mask sprite's frame (ColVertTex).
+struct ColVert {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+struct ColVertPos {
+    ColVert c[4];
+};
+struct ColVertTex {
+    ColVert c[4];
+};
+
 struct CNineSliceData {
     int32_t left = 0;
     int32_t top = 0;
@@ -314,6 +328,23 @@ public:
                               float x1, float y1, float x2, float y2) const;
     bool OrigPreciseCollisionLine(int frame, const tagZubRECT& box, int x, int y, float xs, float ys, float angle,
                                   int x1, int y1, int x2, int y2) const;
+
+    // Tests against one tile cell. pos holds the cell's corners in the room
+    // and tex the matching tile image points (already mirrored, flipped and
+    // turned); a null tile mask is solid. The first is called on the
+    // instance's sprite, the others on the tile set's mask sprite; line ends
+    // come with x1 <= x2.
+    bool PreciseCollisionTilemap(int frame, const tagZubRECT& box, float x, float y, float xs, float ys, float angle,
+                                 const ColVertPos& pos, const ColVertTex& tex, const uint8_t* tileMask,
+                                 const CSprite* tileSprite) const;
+    bool PreciseCollisionTilemapRect(const uint8_t* tileMask, const ColVertPos& pos, const ColVertTex& tex, float left,
+                                     float top, float right, float bottom) const;
+    static bool CollisionTilemapEllipse(const ColVertPos& pos, float left, float top, float right, float bottom);
+    bool PreciseCollisionTilemapEllipse(const uint8_t* tileMask, const ColVertPos& pos, const ColVertTex& tex,
+                                        float left, float top, float right, float bottom) const;
+    static bool CollisionTilemapLine(const ColVertPos& pos, float x1, float y1, float x2, float y2);
+    bool PreciseCollisionTilemapLine(const uint8_t* tileMask, const ColVertPos& pos, const ColVertTex& tex, float x1,
+                                     float y1, float x2, float y2) const;
 };
 
 // value wrapped into [0, divisor); unchanged for a divisor of 0 or less.
