@@ -1,11 +1,15 @@
 // Motion-planning grids: cells, rectangles, instances and the route search.
+#include <cmath>
 #include <vector>
 
 #include "CollisionStageFixture.h"
+#include "Files/Function/Function_Data_Structures_Grid.h"
 #include "Files/Function/Function_Motion_Planning.h"
 #include "Files/Path/Motion_Grid.h"
 #include "Files/Path/Motion_Planner.h"
 #include "Files/Path/Path_Class.h"
+#include "Files/Support/DS_Core.h"
+#include "Files/Support/DS_Grid.h"
 
 namespace collision {
 namespace {
@@ -85,6 +89,38 @@ TEST_F(MotionGrid, InstancesBlockTheirCellsAndMissingPathsAreErrors) {
     EXPECT_EQ(ErrorOf([&] { F_MpGridPath(result, nullptr, nullptr, 7, args.data()); }),
               "Trying to assign to a non-existing path.");
     EXPECT_EQ(result.kind, VALUE_UNDEFINED);
+}
+
+TEST_F(MotionGrid, DsGridValuesBlockCellsAndMismatchedGridsAreErrors) {
+    const int g = Grid();
+    RValue size[2]{};
+    size[0].kind = size[1].kind = VALUE_REAL;
+    size[0].val = 5;
+    size[1].val = 3;
+    RValue handle{};
+    F_DsGridCreate(handle, nullptr, nullptr, 2, size);
+    CDS_Grid* source = Function_Data_Structures::thegrids.GetAs<CDS_Grid>(handle.v32);
+    ASSERT_NE(source, nullptr);
+    const double values[][3] = {{0, 0, 1}, {0, -2.5, std::nan("")}, {0, 0, 0}, {7, 0, 0}, {0, 0, 0}};
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 3; ++j) {
+            RValue v{};
+            v.kind = VALUE_REAL;
+            v.val = values[i][j];
+            source->Set(i, j, &v);
+        }
+    Motion_Grid_AddCell(g, 2, 2);  // freed again: every cell is set from the ds_grid
+    Motion_Grid_from_dsGrid(g, handle.v32, nullptr);
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(Motion_Grid_GetCell(g, i, j), values[i][j] != 0.0 || std::isnan(values[i][j]) ? -1 : 0)
+                << i << "," << j;
+
+    EXPECT_EQ(ErrorOf([&] { Motion_Grid_from_dsGrid(g + 5, handle.v32, nullptr); }),
+              "ds_grid_to_mp_grid :: Invalid source or destination grid");
+    const int other = Motion_Grid_Create(0, 0, 4, 3, 10, 10);
+    EXPECT_EQ(ErrorOf([&] { Motion_Grid_from_dsGrid(other, handle.v32, nullptr); }),
+              "ds_grid_to_mp_grid :: Error, grid sizes do not match");
 }
 
 TEST_F(MotionGrid, LinearStepsStopShortOfObstaclesAndPlanAPath) {

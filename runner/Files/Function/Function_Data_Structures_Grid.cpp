@@ -4,7 +4,7 @@
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_String.h"
 #include "Files/Code/ZubRValue.h"
-#include "Files/Path/Motion_Grid_Standins.h"
+#include "Files/Path/Motion_Grid.h"
 #include "Files/Runner/Runner_Main.h"
 #include "Files/Support/DS_Grid.h"
 
@@ -279,7 +279,7 @@ void F_DsGridToMpGrid(RValue&, CInstance* self, CInstance* other, int argc, RVal
         ZubError("ds_grid_to_mp_grid :: Invalid source or destination grid");
         return;
     }
-    Motion_Grid_from_dsGrid(mpGrid, dsGrid, predicate);
+    Motion_Grid_from_dsGrid(mpGrid, dsGrid, predicate, self, other);
 }
 
 ZubRValue& ZubKez_ds_grid_create(ZubRValue& result, int width, int height) {

@@ -1,8 +1,11 @@
 #include "Files/Path/Motion_Grid.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Error.h"
+#include "Files/Code/Code_Method.h"
 #include "Files/Code/RValue_Set.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Instance/Instance_Class.h"
@@ -227,6 +230,46 @@ void Motion_Grid_to_dsGrid(int id, int dsGrid) {
             target->Set(i, j, &value);
         }
     }
+}
+
+namespace {
+
+bool BlocksCell(RValue* predicate, const RValue* value, int column, int row, CInstance* self, CInstance* other) {
+    if (predicate == nullptr) {
+        const double number = REAL_RValue_Ex(value);
+        return number != 0.0 || std::isnan(number);
+    }
+    RValue args[3];
+    SetUndefined(args[0]);
+    COPY_RValue(&args[0], value);
+    SetReal(args[1], column);
+    SetReal(args[2], row);
+    RValue out;
+    SetUndefined(out);
+    CALL_RValue(self, other, &out, predicate, 3, args);
+    const bool blocked = BOOL_RValue(&out);
+    FREE_RValue(&out);
+    FREE_RValue(&args[0]);
+    return blocked;
+}
+
+}  // namespace
+
+void Motion_Grid_from_dsGrid(int id, int dsGrid, RValue* predicate, CInstance* self, CInstance* other) {
+    CGrid* grid = Motion_Grid_Data(id);
+    const CDS_Grid* source = Function_Data_Structures::thegrids.GetAs<CDS_Grid>(dsGrid);
+    if (grid == nullptr || source == nullptr) {
+        ZubError("ds_grid_to_mp_grid :: Invalid source or destination grid");
+        return;
+    }
+    if (source->Width() != grid->Columns() || source->Height() != grid->Rows()) {
+        ZubError("ds_grid_to_mp_grid :: Error, grid sizes do not match");
+        return;
+    }
+    for (int row = 0; row < grid->Rows(); ++row)
+        for (int column = 0; column < grid->Columns(); ++column)
+            grid->Cell(column, row) =
+                BlocksCell(predicate, source->Cell(column, row), column, row, self, other) ? -1 : 0;
 }
 
 void FINALIZE_Motion_Grid() {

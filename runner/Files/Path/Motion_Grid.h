@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "Files/Code/RValue.h"
+
 class CPath;
 struct CInstance;
 
@@ -47,4 +49,9 @@ void Motion_Grid_AddInstance(int id, CInstance* instance, bool precise);
 bool Motion_Grid_Path(int id, CPath* path, int xs, int ys, int xg, int yg, bool diagonal);
 void Motion_Grid_Draw(int id);
 void Motion_Grid_to_dsGrid(int id, int dsGrid);
+// Blocks the cells whose ds_grid value is not 0 (NaN included), or, with a
+// predicate, those for which it answers true given (value, column, row);
+// frees the others. Both grids must exist and be of one size.
+void Motion_Grid_from_dsGrid(int id, int dsGrid, RValue* predicate, CInstance* self = nullptr,
+                             CInstance* other = nullptr);
 void FINALIZE_Motion_Grid();
