@@ -43,7 +43,7 @@ void PutChunk(std::vector<uint8_t>& out, const char* id, const std::vector<uint8
         out.push_back(0);
 }
 
-struct WavSpec {
+struct WavLayout {
     uint16_t channels = 1;
     uint16_t bits = 16;
     uint32_t rate = 1000;
@@ -52,23 +52,23 @@ struct WavSpec {
     bool oddListChunk = false;
 };
 
-std::vector<uint8_t> WavImage(const WavSpec& spec)
+std::vector<uint8_t> WavImage(const WavLayout& layout)
 {
     std::vector<uint8_t> fmt;
     Put16(fmt, 1);
-    Put16(fmt, spec.channels);
-    Put32(fmt, spec.rate);
-    Put32(fmt, spec.rate * spec.channels * spec.bits / 8);
-    Put16(fmt, static_cast<uint16_t>(spec.channels * spec.bits / 8));
-    Put16(fmt, spec.bits);
-    std::vector<uint8_t> data(spec.bytes, 0x40);
+    Put16(fmt, layout.channels);
+    Put32(fmt, layout.rate);
+    Put32(fmt, layout.rate * layout.channels * layout.bits / 8);
+    Put16(fmt, static_cast<uint16_t>(layout.channels * layout.bits / 8));
+    Put16(fmt, layout.bits);
+    std::vector<uint8_t> data(layout.bytes, 0x40);
     std::vector<uint8_t> body = {'W', 'A', 'V', 'E'};
-    if (spec.oddListChunk)
+    if (layout.oddListChunk)
         PutChunk(body, "LIST", std::vector<uint8_t>(3, 'x'));
-    if (spec.dataFirst)
+    if (layout.dataFirst)
         PutChunk(body, "data", data);
     PutChunk(body, "fmt ", fmt);
-    if (!spec.dataFirst)
+    if (!layout.dataFirst)
         PutChunk(body, "data", data);
     std::vector<uint8_t> image = {'R', 'I', 'F', 'F'};
     Put32(image, static_cast<uint32_t>(body.size()));
@@ -91,7 +91,7 @@ TEST_F(DeviceLayer, WavImagesBecomeDeviceBuffers)
 {
     struct Case {
         const char* what;
-        WavSpec spec;
+        WavLayout layout;
         int32_t format;
     } cases[] = {
         {"16-bit mono", {1, 16, 1000, 100, false, false}, AL_FORMAT_MONO16},
@@ -101,7 +101,7 @@ TEST_F(DeviceLayer, WavImagesBecomeDeviceBuffers)
         {"24-bit mono", {1, 24, 1000, 99, false, false}, 0},
     };
     for (const Case& c : cases) {
-        std::vector<uint8_t> image = WavImage(c.spec);
+        std::vector<uint8_t> image = WavImage(c.layout);
         uint32_t buffer = alutCreateBufferFromFileImage(image.data(), image.size());
         if (c.format == 0) {
             EXPECT_EQ(buffer, 0u) << c.what;

@@ -55,6 +55,26 @@ void Detach(CNoise* voice)
         voice->emitter->RemoveNoiseFromEmitter(voice);
 }
 
+// Reads a value from the voice of an instance id, else from the sound asset.
+template <typename T, typename FromVoice, typename FromSound>
+zubal_result_t ReadVoiceOrSound(int32_t id, T* out, FromVoice fromVoice, FromSound fromSound)
+{
+    if (!out)
+        return NullParameter();
+    if (IsInstance(id)) {
+        CNoise* voice = Audio_GetNoiseFromID(id);
+        if (!voice)
+            return NoInstance();
+        *out = fromVoice(*voice);
+        return ZUBAL_OK;
+    }
+    cAudio_Sound* sound = Audio_GetSound(id);
+    if (!sound)
+        return NoAsset();
+    *out = fromSound(*sound);
+    return ZUBAL_OK;
+}
+
 }  // namespace
 
 int32_t Audio_SoundPlay(AudioPlaybackProperties& props)
@@ -385,20 +405,9 @@ zubal_result_t ZubAL_AudioSetGain(int32_t id, double milliseconds, double gain)
 
 zubal_result_t ZubAL_AudioGetGain(int32_t id, float* out)
 {
-    if (!out)
-        return NullParameter();
-    if (IsInstance(id)) {
-        CNoise* voice = Audio_GetNoiseFromID(id);
-        if (!voice)
-            return NoInstance();
-        *out = voice->gain.Get();
-        return ZUBAL_OK;
-    }
-    cAudio_Sound* sound = Audio_GetSound(id);
-    if (!sound)
-        return NoAsset();
-    *out = sound->gain.Get();
-    return ZUBAL_OK;
+    return ReadVoiceOrSound(
+        id, out, [](CNoise& voice) { return voice.gain.Get(); },
+        [](cAudio_Sound& sound) { return sound.gain.Get(); });
 }
 
 zubal_result_t ZubAL_AudioSetPitch(int32_t id, double pitch)
@@ -425,20 +434,9 @@ zubal_result_t ZubAL_AudioSetPitch(int32_t id, double pitch)
 
 zubal_result_t ZubAL_AudioGetPitch(int32_t id, float* out)
 {
-    if (!out)
-        return NullParameter();
-    if (IsInstance(id)) {
-        CNoise* voice = Audio_GetNoiseFromID(id);
-        if (!voice)
-            return NoInstance();
-        *out = voice->pitch;
-        return ZUBAL_OK;
-    }
-    cAudio_Sound* sound = Audio_GetSound(id);
-    if (!sound)
-        return NoAsset();
-    *out = sound->pitch;
-    return ZUBAL_OK;
+    return ReadVoiceOrSound(
+        id, out, [](CNoise& voice) { return voice.pitch; },
+        [](cAudio_Sound& sound) { return sound.pitch; });
 }
 
 zubal_result_t ZubAL_AudioGetListenerMask(int32_t id, uint32_t* out)
@@ -606,38 +604,16 @@ zubal_result_t ZubAL_LoopSetState(int32_t id, bool state)
 
 zubal_result_t ZubAL_LoopGetStart(int32_t id, double* out)
 {
-    if (!out)
-        return NullParameter();
-    if (IsInstance(id)) {
-        CNoise* voice = Audio_GetNoiseFromID(id);
-        if (!voice)
-            return NoInstance();
-        *out = voice->GetLoopStart();
-        return ZUBAL_OK;
-    }
-    cAudio_Sound* sound = Audio_GetSound(id);
-    if (!sound)
-        return NoAsset();
-    *out = sound->loopStart;
-    return ZUBAL_OK;
+    return ReadVoiceOrSound(
+        id, out, [](CNoise& voice) { return voice.GetLoopStart(); },
+        [](cAudio_Sound& sound) { return sound.loopStart; });
 }
 
 zubal_result_t ZubAL_LoopGetEnd(int32_t id, double* out)
 {
-    if (!out)
-        return NullParameter();
-    if (IsInstance(id)) {
-        CNoise* voice = Audio_GetNoiseFromID(id);
-        if (!voice)
-            return NoInstance();
-        *out = voice->GetLoopEnd();
-        return ZUBAL_OK;
-    }
-    cAudio_Sound* sound = Audio_GetSound(id);
-    if (!sound)
-        return NoAsset();
-    *out = sound->loopEnd;
-    return ZUBAL_OK;
+    return ReadVoiceOrSound(
+        id, out, [](CNoise& voice) { return voice.GetLoopEnd(); },
+        [](cAudio_Sound& sound) { return sound.loopEnd; });
 }
 
 zubal_result_t ZubAL_LoopSetStart(int32_t id, double seconds)
